@@ -1,0 +1,212 @@
+#include "core/byte_formatter.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "core/conversion_error.h"
+#include "core/hex_encoding.h"
+#include "core/item_table.h"
+#include "core/platform/available_memory.h"
+#include "core/platform/code_page.h"
+
+namespace tarnwell {
+
+namespace {
+
+// Items are copied a whole table entry at a time, so the buffer needs room past the text.
+constexpr std::size_t kSlack = ItemTable::kWidestStride + 2;
+constexpr std::uint64_t kLineBreakLength = 2;
+constexpr std::uint64_t kHeaderLength = sizeof kCByteArrayHeader - 1;
+constexpr std::uint64_t kTrailerLength = sizeof kCByteArrayTrailer - 1;
+
+std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t product;
+    return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
+}
+
+std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t sum;
+    return __builtin_add_overflow(a, b, &sum) ? UINT64_MAX : sum;
+}
+
+std::string AnsiPrefix(const ConversionOptions& options) {
+    return options.addPrefix ? ToAnsiCodePage(options.prefix) : std::string();
+}
+
+std::uint64_t BodyLength(OutputFormat format, std::uint8_t byte) {
+    return ItemBody(format, byte).size();
+}
+
+// Every line the counter breaks holds more than WrapThreshold item characters, so this
+// many breaks at most follow `itemCharacters` characters of items.
+std::uint64_t MostLineBreaks(std::uint64_t itemCharacters) {
+    return itemCharacters / (WrapThreshold + 1);
+}
+
+// The size of the whole text around `itemCharacters` characters of items: exact for Hex
+// and Dec, at most a few bytes over in CByteArray.
+std::uint64_t TextSize(OutputFormat format, std::uint64_t itemCharacters) {
+    if (format != OutputFormat::CByteArray) return itemCharacters;
+    return SaturatingAdd(
+        SaturatingAdd(itemCharacters,
+                      SaturatingMultiply(MostLineBreaks(itemCharacters), kLineBreakLength)),
+        kHeaderLength + kTrailerLength);
+}
+
+std::uint64_t ItemCharacters(std::span<const std::uint8_t> bytes, OutputFormat format,
+                             std::uint64_t prefixLength) {
+    // Four counters side by side keep the loop from stalling on repeated bytes.
+    std::array<std::array<std::uint64_t, 256>, 4> counts{};
+    std::size_t i = 0;
+    for (; i + 4 <= bytes.size(); i += 4) {
+        ++counts[0][bytes[i]];
+        ++counts[1][bytes[i + 1]];
+        ++counts[2][bytes[i + 2]];
+        ++counts[3][bytes[i + 3]];
+    }
+    for (; i < bytes.size(); ++i) ++counts[0][bytes[i]];
+    std::uint64_t total = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        std::uint64_t count = counts[0][byte] + counts[1][byte] + counts[2][byte] + counts[3][byte];
+        std::uint64_t itemLength =
+            SaturatingAdd(prefixLength, BodyLength(format, static_cast<std::uint8_t>(byte)));
+        total = SaturatingAdd(total, SaturatingMultiply(count, itemLength));
+    }
+    return total;
+}
+
+template <std::size_t Stride, bool Wrap>
+char* AppendTableItems(char* out, std::span<const std::uint8_t> bytes, const ItemTable& table) {
+    std::uint32_t lineCounter = 0;
+    for (std::uint8_t byte : bytes) {
+        std::memcpy(out, table.entry(byte), Stride);
+        const std::uint32_t length = table.length(byte);
+        out += length;
+        if constexpr (Wrap) {
+            lineCounter += length;
+            if (lineCounter > WrapThreshold) {
+                std::memcpy(out, "\r\n", 2);
+                out += 2;
+                lineCounter = 0;
+            }
+        }
+    }
+    return out;
+}
+
+template <bool Wrap>
+char* AppendTableItems(char* out, std::span<const std::uint8_t> bytes, const ItemTable& table) {
+    switch (table.stride()) {
+        case 8:
+            return AppendTableItems<8, Wrap>(out, bytes, table);
+        case 16:
+            return AppendTableItems<16, Wrap>(out, bytes, table);
+        default:
+            return AppendTableItems<ItemTable::kWidestStride, Wrap>(out, bytes, table);
+    }
+}
+
+// Items whose prefix is too long for the table: the prefix, then the body from the table.
+template <bool Wrap>
+char* AppendLongItems(char* out, std::span<const std::uint8_t> bytes, std::string_view prefix,
+                      const ItemTable& bodies) {
+    std::uint32_t lineCounter = 0;
+    for (std::uint8_t byte : bytes) {
+        std::memcpy(out, prefix.data(), prefix.size());
+        out += prefix.size();
+        std::memcpy(out, bodies.entry(byte), 8);
+        const std::uint32_t length = bodies.length(byte);
+        out += length;
+        if constexpr (Wrap) {
+            lineCounter += static_cast<std::uint32_t>(prefix.size()) + length;
+            if (lineCounter > WrapThreshold) {
+                std::memcpy(out, "\r\n", 2);
+                out += 2;
+                lineCounter = 0;
+            }
+        }
+    }
+    return out;
+}
+
+char* AppendItems(char* out, std::span<const std::uint8_t> bytes, OutputFormat format,
+                  std::string_view prefix) {
+    const bool wrap = format == OutputFormat::CByteArray;
+    if (ItemTable::FitsStride(format, prefix.size())) {
+        ItemTable table(format, prefix);
+        return wrap ? AppendTableItems<true>(out, bytes, table)
+                    : AppendTableItems<false>(out, bytes, table);
+    }
+    ItemTable bodies(format, {});
+    return wrap ? AppendLongItems<true>(out, bytes, prefix, bodies)
+                : AppendLongItems<false>(out, bytes, prefix, bodies);
+}
+
+std::uint64_t LongestItem(OutputFormat format, std::uint64_t prefixLength) {
+    return SaturatingAdd(prefixLength, BodyLength(format, 255));
+}
+
+std::uint64_t ShortestItem(OutputFormat format, std::uint64_t prefixLength) {
+    return SaturatingAdd(prefixLength, BodyLength(format, 0));
+}
+
+// Room for the text: an exact or tight figure, worked out from the bytes only when the
+// quick bound would not fit in memory.
+std::uint64_t CapacityFor(std::span<const std::uint8_t> bytes, OutputFormat format,
+                          std::uint64_t prefixLength) {
+    const std::uint64_t quickBound =
+        TextSize(format, SaturatingMultiply(bytes.size(), LongestItem(format, prefixLength)));
+    const auto available = AvailableMemory();
+    if (!available || SaturatingAdd(quickBound, kSlack) <= *available) return quickBound;
+    return TextSize(format, ItemCharacters(bytes, format, prefixLength));
+}
+
+OutputText AllocateText(std::uint64_t capacity) {
+    const std::uint64_t withSlack = SaturatingAdd(capacity, kSlack);
+    if (withSlack > SIZE_MAX / 2) ThrowOutOfMemory();
+    return OutputText::Allocate(static_cast<std::size_t>(withSlack));
+}
+
+}  // namespace
+
+std::uint64_t MaxFormattedSize(std::uint64_t byteCount, const ConversionOptions& options) {
+    const std::uint64_t prefixLength = AnsiPrefix(options).size();
+    return TextSize(options.format,
+                    SaturatingMultiply(byteCount, LongestItem(options.format, prefixLength)));
+}
+
+std::uint64_t MinFormattedSize(std::uint64_t byteCount, const ConversionOptions& options) {
+    const std::uint64_t prefixLength = AnsiPrefix(options).size();
+    std::uint64_t items = SaturatingMultiply(byteCount, ShortestItem(options.format, prefixLength));
+    if (options.format != OutputFormat::CByteArray) return items;
+    return SaturatingAdd(items, kHeaderLength + kTrailerLength);
+}
+
+OutputText FormatBytes(std::span<const std::uint8_t> bytes, const ConversionOptions& options) {
+    const std::string prefix = AnsiPrefix(options);
+    const OutputFormat format = options.format;
+
+    if (format == OutputFormat::Hex && prefix.empty()) {
+        OutputText text = AllocateText(SaturatingMultiply(bytes.size(), 2));
+        EncodeHex(bytes, text.data());
+        text.set_size(bytes.size() * 2);
+        return text;
+    }
+
+    OutputText text = AllocateText(CapacityFor(bytes, format, prefix.size()));
+    char* out = text.data();
+    if (format == OutputFormat::CByteArray) {
+        std::memcpy(out, kCByteArrayHeader, kHeaderLength);
+        out += kHeaderLength;
+    }
+    out = AppendItems(out, bytes, format, prefix);
+    if (format == OutputFormat::CByteArray) {
+        std::memcpy(out, kCByteArrayTrailer, kTrailerLength);
+        out += kTrailerLength;
+    }
+    text.set_size(static_cast<std::size_t>(out - text.data()));
+    return text;
+}
+
+}  // namespace tarnwell

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/conversion_options.h"
+
+namespace tarnwell {
+
+// The text of every possible item (prefix, number, separator) laid out at a fixed stride of
+// 8, 16 or 32 bytes, so the formatter copies one entry per byte instead of formatting each
+// number again. Items longer than 32 bytes (a long prefix) are made from the prefix and a
+// table of bodies instead: see fitsStride().
+class ItemTable {
+public:
+    ItemTable(OutputFormat format, std::string_view ansiPrefix);
+
+    static constexpr std::size_t kWidestStride = 32;
+    static bool FitsStride(OutputFormat format, std::size_t prefixLength);
+
+    // Entries are padded to this many bytes; copying a whole entry may write up to
+    // stride() - length(b) bytes past the item, so the output needs that much slack.
+    std::size_t stride() const { return stride_; }
+    const char* entry(std::uint8_t byte) const { return text_.data() + byte * stride_; }
+    std::uint32_t length(std::uint8_t byte) const { return lengths_[byte]; }
+    std::uint64_t shortest() const { return shortest_; }
+    std::uint64_t longest() const { return longest_; }
+
+private:
+    std::size_t stride_ = 0;
+    std::string text_;
+    std::array<std::uint32_t, 256> lengths_{};
+    std::uint64_t shortest_ = 0;
+    std::uint64_t longest_ = 0;
+};
+
+// The number and separator of one item, without prefix.
+std::string ItemBody(OutputFormat format, std::uint8_t byte);
+
+}  // namespace tarnwell

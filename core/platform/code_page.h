@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarnwell {
+
+// The ANSI code page is the character set of the locale, read once at start-up, after
+// setlocale(LC_ALL, ""). Until then it is UTF-8.
+void InitializeAnsiCodePage();
+// Pins the code page to a character set iconv knows, such as "CP1252" or "UTF-8".
+void SetAnsiCodePage(std::string charset);
+const std::string& AnsiCodePage();
+
+// UTF-8 text in the ANSI code page: ASCII unchanged, other characters by best fit where
+// one is defined, else "?".
+std::string ToAnsiCodePage(std::string_view utf8);
+// Text in the ANSI code page (as the command line receives it) as UTF-8.
+std::string AnsiCodePageToUtf8(std::string_view text);
+
+}  // namespace tarnwell

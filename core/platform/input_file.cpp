@@ -1,0 +1,133 @@
+#include "core/platform/input_file.h"
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "core/conversion_error.h"
+#include "core/platform/available_memory.h"
+#include "core/platform/system_messages.h"
+
+namespace tarnwell {
+
+namespace {
+
+constexpr char kReadError[] = "Stream read error";
+constexpr char kTooLarge[] = "Out of memory while expanding memory stream";
+// Reads of unknown length check memory again after each such step.
+constexpr std::uint64_t kGrowthStep = 64 << 20;
+
+// Files of /proc and /sys are regular but report a size that is not their content's.
+bool SizeIsTrustworthy(int fd, const struct stat& info) {
+    if (!S_ISREG(info.st_mode)) return false;
+    struct statfs fs {};
+    if (fstatfs(fd, &fs) != 0) return true;
+    return fs.f_type != PROC_SUPER_MAGIC && fs.f_type != SYSFS_MAGIC;
+}
+
+std::uint64_t Saturate(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t sum;
+    return __builtin_add_overflow(a, b, &sum) ? UINT64_MAX : sum;
+}
+
+}  // namespace
+
+InputFile::InputFile(int fd, std::optional<std::uint64_t> knownSize)
+    : fd_(fd), knownSize_(knownSize) {}
+
+InputFile::InputFile(const std::filesystem::path& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw ConversionError(CannotOpenFileMessage(path, SystemErrorDescription(errno)));
+    fd_ = fd;
+
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        int error = errno;
+        Close();
+        throw ConversionError(CannotOpenFileMessage(path, SystemErrorDescription(error)));
+    }
+    if (S_ISDIR(info.st_mode)) {
+        Close();
+        throw ConversionError(CannotOpenFileMessage(path, SystemErrorDescription(EISDIR)));
+    }
+    // Others may read along with us, but nobody writes while we read.
+    if (flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        Close();
+        throw ConversionError(CannotOpenFileMessage(path, FileInUseDescription()));
+    }
+    if (SizeIsTrustworthy(fd, info)) knownSize_ = static_cast<std::uint64_t>(info.st_size);
+}
+
+InputFile InputFile::StandardInput() {
+    int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        throw ConversionError(CannotOpenFileMessage("-", SystemErrorDescription(errno)));
+    struct stat info {};
+    std::optional<std::uint64_t> size;
+    if (fstat(fd, &info) == 0 && SizeIsTrustworthy(fd, info) &&
+        lseek(fd, 0, SEEK_CUR) == 0)
+        size = static_cast<std::uint64_t>(info.st_size);
+    return InputFile(fd, size);
+}
+
+InputFile::~InputFile() { Close(); }
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), knownSize_(other.knownSize_) {}
+
+void InputFile::Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
+
+PageBuffer InputFile::ReadAll(const std::function<std::uint64_t(std::uint64_t)>& outputSizeAtLeast) {
+    if (!knownSize_) return ReadToEnd();
+    const std::uint64_t size = *knownSize_;
+    if (size > kMaxInputSize) throw ConversionError(kTooLarge);
+    return ReadKnownSize(size, outputSizeAtLeast ? outputSizeAtLeast(size) : 0);
+}
+
+PageBuffer InputFile::ReadKnownSize(std::uint64_t size, std::uint64_t extra) {
+    EnsureMemoryAvailable(Saturate(size, extra));
+    PageBuffer buffer = PageBuffer::Allocate(size);
+    std::uint64_t done = 0;
+    while (done < size) {
+        ssize_t got = read(fd_, buffer.data() + done, size - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) throw ConversionError(kReadError);
+        done += static_cast<std::uint64_t>(got);
+    }
+    buffer.set_size(size);
+    return buffer;
+}
+
+PageBuffer InputFile::ReadToEnd() {
+    // One byte past the limit tells a stream that is too large from one that just fits.
+    PageBuffer buffer = PageBuffer::Reserve(kMaxInputSize + 1);
+    std::uint64_t done = 0;
+    std::uint64_t checkedUpTo = 0;
+    for (;;) {
+        if (done >= checkedUpTo) {
+            EnsureMemoryAvailable(kGrowthStep);
+            checkedUpTo = done + kGrowthStep;
+        }
+        std::uint64_t room = std::min<std::uint64_t>(kMaxInputSize + 1 - done, checkedUpTo - done);
+        ssize_t got = read(fd_, buffer.data() + done, room);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw ConversionError(kReadError);
+        if (got == 0) break;
+        done += static_cast<std::uint64_t>(got);
+        if (done > kMaxInputSize) throw ConversionError(kTooLarge);
+    }
+    buffer.set_size(done);
+    return buffer;
+}
+
+}  // namespace tarnwell

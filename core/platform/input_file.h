@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/platform/page_buffer.h"
+
+namespace tarnwell {
+
+// The largest input we take: the input's size is held as a signed 32-bit count whose
+// capacity grows in steps of 8 KiB.
+inline constexpr std::uint64_t kMaxInputSize = 2147475456;
+
+// An input opened for reading under a shared lock, so no other converter writes it while
+// we read. Closed when destroyed.
+class InputFile {
+public:
+    // Raises "Cannot open file ..." when the file cannot be opened or another process
+    // holds a conflicting lock.
+    explicit InputFile(const std::filesystem::path& path);
+    // Standard input, read to its end.
+    static InputFile StandardInput();
+    ~InputFile();
+    InputFile(InputFile&& other) noexcept;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    InputFile& operator=(InputFile&&) = delete;
+
+    // The size when the system can tell it before reading (regular files).
+    std::optional<std::uint64_t> knownSize() const { return knownSize_; }
+
+    // Reads the whole input. `outputSizeAtLeast(n)` is the least memory the caller will
+    // need next to n input bytes; it joins the memory check made before reading.
+    PageBuffer ReadAll(const std::function<std::uint64_t(std::uint64_t)>& outputSizeAtLeast = {});
+
+    void Close();
+
+private:
+    InputFile(int fd, std::optional<std::uint64_t> knownSize);
+    PageBuffer ReadKnownSize(std::uint64_t size, std::uint64_t extra);
+    PageBuffer ReadToEnd();
+
+    int fd_ = -1;
+    std::optional<std::uint64_t> knownSize_;
+};
+
+}  // namespace tarnwell

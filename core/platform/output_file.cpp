@@ -1,0 +1,71 @@
+#include "core/platform/output_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "core/conversion_error.h"
+#include "core/platform/system_messages.h"
+
+namespace tarnwell {
+
+namespace {
+
+constexpr char kWriteError[] = "Stream write error";
+// The kernel moves at most about 2 GiB in one call.
+constexpr std::size_t kLargestWrite = 1 << 30;
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closing can report a write that failed late (a full disk on a network share).
+    bool Close() {
+        int fd = fd_;
+        fd_ = -1;
+        return close(fd) == 0 || errno == EINTR;
+    }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void ThrowCannotCreate(const std::filesystem::path& path, const std::string& reason) {
+    throw ConversionError(CannotCreateFileMessage(path, reason));
+}
+
+}  // namespace
+
+void WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t written = write(fd, text.data(), std::min(text.size(), kLargestWrite));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) throw ConversionError(kWriteError);
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void WriteWholeFile(const std::filesystem::path& path, std::string_view text) {
+    // No O_TRUNC: the file is cut only once we hold its lock.
+    Descriptor file(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    if (file.get() < 0) ThrowCannotCreate(path, SystemErrorDescription(errno));
+    if (flock(file.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        ThrowCannotCreate(path, FileInUseDescription());
+    struct stat info {};
+    if (fstat(file.get(), &info) != 0) ThrowCannotCreate(path, SystemErrorDescription(errno));
+    if (S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(file.get(), 0) != 0)
+        ThrowCannotCreate(path, SystemErrorDescription(errno));
+    WriteAll(file.get(), text);
+    if (!file.Close()) throw ConversionError(kWriteError);
+}
+
+}  // namespace tarnwell

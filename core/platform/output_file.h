@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace tarnwell {
+
+// Creates or replaces the file and writes the text to it. The file is locked before it is
+// truncated, so a file that another converter is writing is never cut short.
+// Raises "Cannot create file ..." or "Stream write error".
+void WriteWholeFile(const std::filesystem::path& path, std::string_view text);
+
+// Writes every byte to an open descriptor, or raises "Stream write error".
+void WriteAll(int fd, std::string_view text);
+
+}  // namespace tarnwell

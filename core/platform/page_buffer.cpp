@@ -1,0 +1,86 @@
+#include "core/platform/page_buffer.h"
+
+#include <sys/mman.h>
+
+#include <new>
+#include <utility>
+
+#include "core/conversion_error.h"
+#include "core/platform/available_memory.h"
+
+namespace tarnwell {
+
+namespace {
+
+// Below this a heap block is cheaper than a mapping of its own.
+constexpr std::size_t kMappingThreshold = 1 << 20;
+constexpr std::size_t kHugePage = 2 << 20;
+
+std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
+
+char* MapPages(std::size_t bytes, int extraFlags) {
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | extraFlags,
+                       -1, 0);
+    if (block == MAP_FAILED) ThrowOutOfMemory();
+    // Huge pages cut the cost of first touching the buffer several-fold.
+    madvise(block, bytes, MADV_HUGEPAGE);
+    return static_cast<char*>(block);
+}
+
+}  // namespace
+
+PageBuffer PageBuffer::Allocate(std::size_t capacity) {
+    PageBuffer buffer;
+    if (capacity == 0) return buffer;
+    if (capacity < kMappingThreshold) {
+        buffer.data_ = static_cast<char*>(::operator new(capacity, std::nothrow));
+        if (!buffer.data_) ThrowOutOfMemory();
+    } else {
+        EnsureMemoryAvailable(capacity);
+        buffer.mappedBytes_ = RoundUp(capacity, kHugePage);
+        buffer.data_ = MapPages(buffer.mappedBytes_, 0);
+    }
+    buffer.capacity_ = capacity;
+    return buffer;
+}
+
+PageBuffer PageBuffer::Reserve(std::size_t capacity) {
+    PageBuffer buffer;
+    if (capacity == 0) return buffer;
+    buffer.mappedBytes_ = RoundUp(capacity, kHugePage);
+    buffer.data_ = MapPages(buffer.mappedBytes_, MAP_NORESERVE);
+    buffer.capacity_ = capacity;
+    return buffer;
+}
+
+PageBuffer::~PageBuffer() { reset(); }
+
+PageBuffer::PageBuffer(PageBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      mappedBytes_(std::exchange(other.mappedBytes_, 0)) {}
+
+PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
+    if (this != &other) {
+        reset();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        mappedBytes_ = std::exchange(other.mappedBytes_, 0);
+    }
+    return *this;
+}
+
+void PageBuffer::reset() {
+    if (data_) {
+        if (mappedBytes_)
+            munmap(data_, mappedBytes_);
+        else
+            ::operator delete(data_);
+    }
+    data_ = nullptr;
+    size_ = capacity_ = mappedBytes_ = 0;
+}
+
+}  // namespace tarnwell

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace tarnwell {
+
+// A byte buffer whose capacity is fixed when it is made. Large buffers come straight from
+// the system as huge-page-backed mappings, so a fresh gigabyte is cheap to fill; pages
+// beyond the part written are never touched and cost no memory.
+class PageBuffer {
+public:
+    PageBuffer() = default;
+    ~PageBuffer();
+    PageBuffer(PageBuffer&& other) noexcept;
+    PageBuffer& operator=(PageBuffer&& other) noexcept;
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+
+    // Raises "Out of memory" when the system cannot hold `capacity` bytes.
+    static PageBuffer Allocate(std::size_t capacity);
+    // Address space only: memory is checked by the caller as the buffer fills.
+    static PageBuffer Reserve(std::size_t capacity);
+
+    char* data() { return data_; }
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    bool empty() const { return size_ == 0; }
+    void set_size(std::size_t size) { size_ = size; }
+
+    std::string_view view() const { return {data_, size_}; }
+    std::span<const std::uint8_t> bytes() const {
+        return {reinterpret_cast<const std::uint8_t*>(data_), size_};
+    }
+
+    void reset();
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    std::size_t mappedBytes_ = 0;  // 0 when the block came from the heap
+};
+
+}  // namespace tarnwell

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tarnwell {
+
+inline constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";
+
+// Length of the valid UTF-8 sequence at the start of `text`, or 0 when it is not one.
+std::size_t Utf8SequenceLength(std::string_view text);
+
+// Valid UTF-8 kept, every byte that is not part of a valid sequence replaced.
+std::string RepairUtf8(std::string_view text, std::string_view replacement);
+
+}  // namespace tarnwell
