@@ -1,6 +1,7 @@
 #include "core/byte_formatter.h"
 
 #include <array>
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -168,6 +169,27 @@ OutputText AllocateText(std::uint64_t capacity) {
     return OutputText::Allocate(static_cast<std::size_t>(withSlack));
 }
 
+// Writes the whole text for `count` bytes at `out` and returns its end. `in` may lie inside
+// the output buffer, behind the text (see FormatInPlace).
+char* FormatInto(const std::uint8_t* in, std::size_t count, char* out, OutputFormat format,
+                 std::string_view prefix) {
+    const std::span<const std::uint8_t> bytes(in, count);
+    if (format == OutputFormat::Hex && prefix.empty()) {
+        EncodeHex(bytes, out);
+        return out + 2 * count;
+    }
+    if (format == OutputFormat::CByteArray) {
+        std::memcpy(out, kCByteArrayHeader, kHeaderLength);
+        out += kHeaderLength;
+    }
+    out = AppendItems(out, bytes, format, prefix);
+    if (format == OutputFormat::CByteArray) {
+        std::memcpy(out, kCByteArrayTrailer, kTrailerLength);
+        out += kTrailerLength;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::uint64_t MaxFormattedSize(std::uint64_t byteCount, const ConversionOptions& options) {
@@ -185,28 +207,28 @@ std::uint64_t MinFormattedSize(std::uint64_t byteCount, const ConversionOptions&
 
 OutputText FormatBytes(std::span<const std::uint8_t> bytes, const ConversionOptions& options) {
     const std::string prefix = AnsiPrefix(options);
-    const OutputFormat format = options.format;
-
-    if (format == OutputFormat::Hex && prefix.empty()) {
-        OutputText text = AllocateText(SaturatingMultiply(bytes.size(), 2));
-        EncodeHex(bytes, text.data());
-        text.set_size(bytes.size() * 2);
-        return text;
-    }
-
-    OutputText text = AllocateText(CapacityFor(bytes, format, prefix.size()));
-    char* out = text.data();
-    if (format == OutputFormat::CByteArray) {
-        std::memcpy(out, kCByteArrayHeader, kHeaderLength);
-        out += kHeaderLength;
-    }
-    out = AppendItems(out, bytes, format, prefix);
-    if (format == OutputFormat::CByteArray) {
-        std::memcpy(out, kCByteArrayTrailer, kTrailerLength);
-        out += kTrailerLength;
-    }
-    text.set_size(static_cast<std::size_t>(out - text.data()));
+    const std::uint64_t capacity =
+        options.format == OutputFormat::Hex && prefix.empty()
+            ? SaturatingMultiply(bytes.size(), 2)
+            : CapacityFor(bytes, options.format, prefix.size());
+    OutputText text = AllocateText(capacity);
+    char* end = FormatInto(bytes.data(), bytes.size(), text.data(), options.format, prefix);
+    text.set_size(static_cast<std::size_t>(end - text.data()));
     return text;
+}
+
+std::uint64_t InPlaceCapacity(std::uint64_t byteCount, const ConversionOptions& options) {
+    return SaturatingAdd(MaxFormattedSize(byteCount, options), kSlack);
+}
+
+void FormatInPlace(PageBuffer& buffer, std::size_t byteCount, const ConversionOptions& options) {
+    assert(buffer.capacity() >= InPlaceCapacity(byteCount, options));
+    // The text never catches up with the bytes still to be read: each item is at least one
+    // character long, and the slack covers the wide stores that run past an item.
+    const auto* bytes =
+        reinterpret_cast<const std::uint8_t*>(buffer.data() + buffer.capacity() - byteCount);
+    char* end = FormatInto(bytes, byteCount, buffer.data(), options.format, AnsiPrefix(options));
+    buffer.set_size(static_cast<std::size_t>(end - buffer.data()));
 }
 
 }  // namespace tarnwell

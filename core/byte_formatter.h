@@ -21,6 +21,12 @@ using OutputText = PageBuffer;
 // cannot be held.
 OutputText FormatBytes(std::span<const std::uint8_t> bytes, const ConversionOptions& options);
 
+// Formats the `byteCount` bytes that fill the end of `buffer`'s capacity into text that
+// starts at the front of the same buffer, so a conversion needs one block of memory, not
+// two. The capacity must be at least InPlaceCapacity(byteCount, options).
+void FormatInPlace(PageBuffer& buffer, std::size_t byteCount, const ConversionOptions& options);
+std::uint64_t InPlaceCapacity(std::uint64_t byteCount, const ConversionOptions& options);
+
 // The most characters FormatBytes can make for `byteCount` bytes, before looking at them.
 std::uint64_t MaxFormattedSize(std::uint64_t byteCount, const ConversionOptions& options);
 

@@ -21,6 +21,8 @@ namespace {
 
 constexpr char kReadError[] = "Stream read error";
 constexpr char kTooLarge[] = "Out of memory while expanding memory stream";
+// Reading in pieces of this size is markedly faster here than one read of the whole file.
+constexpr std::uint64_t kLargestRead = 1 << 20;
 // Reads of unknown length check memory again after each such step.
 constexpr std::uint64_t kGrowthStep = 64 << 20;
 
@@ -91,21 +93,30 @@ PageBuffer InputFile::ReadAll(const std::function<std::uint64_t(std::uint64_t)>&
     if (!knownSize_) return ReadToEnd();
     const std::uint64_t size = *knownSize_;
     if (size > kMaxInputSize) throw ConversionError(kTooLarge);
-    return ReadKnownSize(size, outputSizeAtLeast ? outputSizeAtLeast(size) : 0);
+    EnsureMemoryAvailable(Saturate(size, outputSizeAtLeast ? outputSizeAtLeast(size) : 0));
+    PageBuffer buffer = PageBuffer::Allocate(size);
+    ReadExactly(buffer.data(), size);
+    buffer.set_size(size);
+    return buffer;
 }
 
-PageBuffer InputFile::ReadKnownSize(std::uint64_t size, std::uint64_t extra) {
-    EnsureMemoryAvailable(Saturate(size, extra));
-    PageBuffer buffer = PageBuffer::Allocate(size);
+PageBuffer InputFile::ReadIntoTail(std::uint64_t capacity) {
+    const std::uint64_t size = knownSize_.value_or(0);
+    if (size > kMaxInputSize) throw ConversionError(kTooLarge);
+    if (capacity < size || capacity > SIZE_MAX / 2) ThrowOutOfMemory();
+    PageBuffer buffer = PageBuffer::Allocate(capacity);
+    ReadExactly(buffer.data() + capacity - size, size);
+    return buffer;
+}
+
+void InputFile::ReadExactly(char* destination, std::uint64_t size) {
     std::uint64_t done = 0;
     while (done < size) {
-        ssize_t got = read(fd_, buffer.data() + done, size - done);
+        ssize_t got = read(fd_, destination + done, std::min(size - done, kLargestRead));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) throw ConversionError(kReadError);
         done += static_cast<std::uint64_t>(got);
     }
-    buffer.set_size(size);
-    return buffer;
 }
 
 PageBuffer InputFile::ReadToEnd() {

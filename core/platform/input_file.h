@@ -36,11 +36,15 @@ public:
     // need next to n input bytes; it joins the memory check made before reading.
     PageBuffer ReadAll(const std::function<std::uint64_t(std::uint64_t)>& outputSizeAtLeast = {});
 
+    // Reads an input of known size (no larger than kMaxInputSize) into the last bytes of a
+    // new buffer of `capacity` bytes, leaving the front free for what is made from it.
+    PageBuffer ReadIntoTail(std::uint64_t capacity);
+
     void Close();
 
 private:
     InputFile(int fd, std::optional<std::uint64_t> knownSize);
-    PageBuffer ReadKnownSize(std::uint64_t size, std::uint64_t extra);
+    void ReadExactly(char* destination, std::uint64_t size);
     PageBuffer ReadToEnd();
 
     int fd_ = -1;

@@ -16,8 +16,9 @@ namespace tarnwell {
 namespace {
 
 constexpr char kWriteError[] = "Stream write error";
-// The kernel moves at most about 2 GiB in one call.
-constexpr std::size_t kLargestWrite = 1 << 30;
+// Writing a large text in pieces of this size keeps the kernel's page-cache bookkeeping
+// and dirty-page throttling in small steps; one huge write is often several times slower.
+constexpr std::size_t kLargestWrite = 1 << 20;
 
 class Descriptor {
 public:

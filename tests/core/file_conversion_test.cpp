@@ -1,0 +1,190 @@
+#include "core/file_conversion.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "core/conversion_error.h"
+#include "core/platform/available_memory.h"
+#include "core/platform/code_page.h"
+#include "support/temp_dir.h"
+
+namespace tarnwell {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+class ConvertFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetAnsiCodePage("UTF-8"); }
+    void TearDown() override { OverrideAvailableMemoryForTesting(std::nullopt); }
+
+    // The message of the error ConvertFile raises, or "" when it succeeds.
+    static std::string ErrorOf(const std::filesystem::path& in, const std::filesystem::path& out,
+                               const ConversionOptions& options = {}) {
+        try {
+            ConvertFile(in, out, options);
+        } catch (const ConversionError& error) {
+            return error.what();
+        }
+        return "";
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(ConvertFileTest, WritesTheTextOfEachFormat) {
+    WriteFile(dir / "in.bin", std::string("\x00\x0A\xFF", 3));
+    const std::vector<std::pair<ConversionOptions, std::string>> cases = {
+        {{OutputFormat::Hex, false, ""}, "000AFF"},
+        {{OutputFormat::Dec, true, "&H"}, "&H0,&H10,&H255,"},
+        {{OutputFormat::CByteArray, false, ""}, "BYTE ByteArray[] = {0, 10, 255, };\r\n"},
+    };
+    for (const auto& [options, expected] : cases) {
+        ConvertFile(dir / "in.bin", dir / "out.txt", options);
+        EXPECT_EQ(ReadFile(dir / "out.txt"), expected);
+    }
+}
+
+TEST_F(ConvertFileTest, EmptyInputGivesTheTextForNoBytes) {
+    WriteFile(dir / "empty", "");
+    ConvertFile(dir / "empty", dir / "hex.txt", {OutputFormat::Hex, false, ""});
+    EXPECT_EQ(std::filesystem::file_size(dir / "hex.txt"), 0u);
+    ConvertFile(dir / "empty", dir / "c.txt", {OutputFormat::CByteArray, false, ""});
+    EXPECT_EQ(ReadFile(dir / "c.txt"), "BYTE ByteArray[] = {};\r\n");
+}
+
+TEST_F(ConvertFileTest, ReplacesALongerExistingOutputWhole) {
+    WriteFile(dir / "in.bin", "A");
+    WriteFile(dir / "out.txt", std::string(10000, 'z'));
+    ConvertFile(dir / "in.bin", dir / "out.txt", {});
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "41");
+}
+
+TEST_F(ConvertFileTest, ConvertingAFileOntoItselfReplacesItWithItsText) {
+    const auto bytes = test::RandomBytes(100000, 7);
+    WriteFile(dir / "self.bin", test::AsString(bytes));
+    ConvertFile(dir / "self.bin", dir / "self.bin", {OutputFormat::Dec, false, ""});
+    const std::string text = ReadFile(dir / "self.bin");
+    std::string expected;
+    for (auto byte : bytes) expected += std::to_string(byte) + ",";
+    EXPECT_EQ(text, expected);
+}
+
+TEST_F(ConvertFileTest, NewOutputGetsTheUsualPermissions) {
+    WriteFile(dir / "in.bin", "x");
+    const mode_t previous = umask(022);
+    ConvertFile(dir / "in.bin", dir / "out.txt", {});
+    umask(previous);
+    EXPECT_EQ(std::filesystem::status(dir / "out.txt").permissions(),
+              std::filesystem::perms(0644));
+}
+
+// Failures on the input side: the exact message, and the output left as it was.
+TEST_F(ConvertFileTest, InputFailuresNameTheFileAndLeaveTheOutputAlone) {
+    WriteFile(dir / "out.txt", "keep me");
+    std::filesystem::create_directory(dir / "folder");
+    const std::string base = dir.path().string();
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
+        {dir / "missing.bin", "Cannot open file \"" + base + "/missing.bin\". No such file or directory"},
+        {"", "Cannot open file \"\". No such file or directory"},
+        {dir / "folder", "Cannot open file \"" + base + "/folder\". Is a directory"},
+        {dir / "nowhere" / "x.bin",
+         "Cannot open file \"" + base + "/nowhere/x.bin\". No such file or directory"},
+        {dir / "folder" / ".." / "." / "missing.bin",
+         "Cannot open file \"" + base + "/missing.bin\". No such file or directory"},
+    };
+    for (const auto& [input, message] : cases) {
+        EXPECT_EQ(ErrorOf(input, dir / "out.txt"), message);
+        EXPECT_EQ(ReadFile(dir / "out.txt"), "keep me");
+    }
+    // A failed input creates no output either.
+    EXPECT_EQ(ErrorOf(dir / "missing.bin", dir / "new.txt").substr(0, 16), "Cannot open file");
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.txt"));
+}
+
+TEST_F(ConvertFileTest, RelativeInputPathIsShownAbsolute) {
+    test::CurrentDirectory inside(dir.path());
+    EXPECT_EQ(ErrorOf("sub/../gone.bin", "out.txt"),
+              "Cannot open file \"" + dir.path().string() + "/gone.bin\". No such file or directory");
+}
+
+TEST_F(ConvertFileTest, OutputFailuresNameTheFile) {
+    WriteFile(dir / "in.bin", "data");
+    std::filesystem::create_directory(dir / "folder");
+    const std::string base = dir.path().string();
+    EXPECT_EQ(ErrorOf(dir / "in.bin", dir / "no-such-folder" / "out.txt"),
+              "Cannot create file \"" + base + "/no-such-folder/out.txt\". No such file or directory");
+    EXPECT_EQ(ErrorOf(dir / "in.bin", dir / "folder"),
+              "Cannot create file \"" + base + "/folder\". Is a directory");
+    EXPECT_EQ(ErrorOf(dir / "in.bin", ""), "Cannot create file \"\". No such file or directory");
+    EXPECT_EQ(ErrorOf(dir / "in.bin", "/dev/full"), "Stream write error");
+}
+
+TEST_F(ConvertFileTest, InputLockedForWritingByAnotherProcessIsInUse) {
+    WriteFile(dir / "in.bin", "data");
+    WriteFile(dir / "out.txt", "keep me");
+    test::LockHeldElsewhere writer(dir / "in.bin", /*exclusive=*/true);
+    EXPECT_EQ(ErrorOf(dir / "in.bin", dir / "out.txt"),
+              "Cannot open file \"" + (dir / "in.bin").string() +
+                  "\". The file is in use by another process");
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "keep me");
+}
+
+TEST_F(ConvertFileTest, InputReadByAnotherProcessCanStillBeConverted) {
+    WriteFile(dir / "in.bin", "data");
+    test::LockHeldElsewhere reader(dir / "in.bin", /*exclusive=*/false);
+    EXPECT_EQ(ErrorOf(dir / "in.bin", dir / "out.txt"), "");
+}
+
+TEST_F(ConvertFileTest, OutputInUseIsNeitherTruncatedNorWritten) {
+    WriteFile(dir / "in.bin", "data");
+    WriteFile(dir / "out.txt", "another converter's text");
+    test::LockHeldElsewhere other(dir / "out.txt", /*exclusive=*/true);
+    EXPECT_EQ(ErrorOf(dir / "in.bin", dir / "out.txt"),
+              "Cannot create file \"" + (dir / "out.txt").string() +
+                  "\". The file is in use by another process");
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "another converter's text");
+}
+
+TEST_F(ConvertFileTest, InputOverTheSizeLimitFailsWithoutBeingRead) {
+    WriteFile(dir / "out.txt", "keep me");
+    const auto huge = dir / "huge.bin";
+    WriteFile(huge, "");
+    std::filesystem::resize_file(huge, 2147475457);  // sparse: one byte over the limit
+    EXPECT_EQ(ErrorOf(huge, dir / "out.txt"), "Out of memory while expanding memory stream");
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "keep me");
+
+    // Exactly at the limit the size is fine; what fails is the memory for it.
+    std::filesystem::resize_file(huge, 2147475456);
+    OverrideAvailableMemoryForTesting(1 << 30);
+    EXPECT_EQ(ErrorOf(huge, dir / "out.txt"), "Out of memory");
+}
+
+TEST_F(ConvertFileTest, OutputTooLargeForMemoryIsOutOfMemoryAndLeavesTheOutputAlone) {
+    WriteFile(dir / "out.txt", "keep me");
+    const auto big = dir / "big.bin";
+    WriteFile(big, "");
+    std::filesystem::resize_file(big, 64 << 20);
+    OverrideAvailableMemoryForTesting(200 << 20);
+    const ConversionOptions longPrefix{OutputFormat::Dec, true, std::string(4096, 'p')};
+    EXPECT_EQ(ErrorOf(big, dir / "out.txt", longPrefix), "Out of memory");
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "keep me");
+    // Without the prefix the same input fits.
+    EXPECT_EQ(ErrorOf(big, dir / "out.txt", {OutputFormat::Hex, false, ""}), "");
+    EXPECT_EQ(std::filesystem::file_size(dir / "out.txt"), 128u << 20);
+}
+
+TEST_F(ConvertFileTest, StreamsWithoutAKnownSizeAreReadToTheirEnd) {
+    // /proc files report no size; this one always has some text.
+    ConvertFile("/proc/self/stat", dir / "out.txt", {OutputFormat::Hex, false, ""});
+    const std::string text = ReadFile(dir / "out.txt");
+    EXPECT_GT(text.size(), 20u);
+    EXPECT_EQ(text.size() % 2, 0u);
+}
+
+}  // namespace
+}  // namespace tarnwell

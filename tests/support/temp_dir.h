@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnwell::test {
+
+// A fresh directory under the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void WriteFile(const std::filesystem::path& path, std::string_view content);
+std::string ReadFile(const std::filesystem::path& path);
+std::vector<std::uint8_t> RandomBytes(std::size_t count, std::uint32_t seed);
+std::string AsString(const std::vector<std::uint8_t>& bytes);
+
+// Holds a flock on a file from another process until destroyed.
+class LockHeldElsewhere {
+public:
+    LockHeldElsewhere(const std::filesystem::path& path, bool exclusive);
+    ~LockHeldElsewhere();
+    LockHeldElsewhere(const LockHeldElsewhere&) = delete;
+    LockHeldElsewhere& operator=(const LockHeldElsewhere&) = delete;
+
+private:
+    int child_ = -1;
+};
+
+// Changes the working directory for the lifetime of the object.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const std::filesystem::path& path);
+    ~CurrentDirectory();
+
+private:
+    std::filesystem::path previous_;
+};
+
+}  // namespace tarnwell::test
