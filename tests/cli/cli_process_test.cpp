@@ -1,0 +1,130 @@
+// Runs the real tarnwell-convert as a user would, and checks its text with outside tools.
+#include <gtest/gtest.h>
+
+#include "core/byte_formatter.h"
+#include "core/platform/code_page.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace tarnwell {
+namespace {
+
+using test::ProcessResult;
+using test::RunProcess;
+
+const std::string kProgram = TARNWELL_CONVERT_PATH;
+
+class ConvertCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetAnsiCodePage("UTF-8");
+        bytes = test::RandomBytes(50000, 42);
+        test::WriteFile(dir / "data.bin", test::AsString(bytes));
+    }
+
+    std::string Expected(OutputFormat format, bool addPrefix = false, std::string prefix = "") {
+        return std::string(FormatBytes(bytes, {format, addPrefix, std::move(prefix)}).view());
+    }
+
+    ProcessResult Run(std::vector<std::string> arguments, const std::string& input = "") {
+        arguments.insert(arguments.begin(), kProgram);
+        return RunProcess(arguments, input, dir.path());
+    }
+
+    test::TempDir dir;
+    std::vector<std::uint8_t> bytes;
+};
+
+TEST_F(ConvertCommand, WritesTheTextOfEachFormatToStandardOutput) {
+    const std::vector<std::pair<std::string, OutputFormat>> formats = {
+        {"hex", OutputFormat::Hex}, {"dec", OutputFormat::Dec}, {"c", OutputFormat::CByteArray}};
+    for (const auto& [name, format] : formats) {
+        const auto result = Run({"-f", name, "data.bin"});
+        EXPECT_EQ(result.exitCode, 0) << name;
+        EXPECT_EQ(result.standardError, "") << name;
+        EXPECT_EQ(result.standardOutput, Expected(format)) << name;
+    }
+    const auto prefixed = Run({"-f", "dec", "-p", "0x", "data.bin"});
+    EXPECT_EQ(prefixed.standardOutput, Expected(OutputFormat::Dec, true, "0x"));
+}
+
+TEST_F(ConvertCommand, WritesToTheNamedOrTheDefaultOutput) {
+    auto result = Run({"-f", "c", "-o", "array.txt", "data.bin"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(test::ReadFile(dir / "array.txt"), Expected(OutputFormat::CByteArray));
+
+    std::filesystem::create_directory(dir / "elsewhere");
+    result = RunProcess({kProgram, "-f", "dec", "-O", (dir / "data.bin").string()}, "",
+                        dir / "elsewhere");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(test::ReadFile(dir / "elsewhere" / "Dec_data.txt"), Expected(OutputFormat::Dec));
+}
+
+TEST_F(ConvertCommand, ReadsStandardInput) {
+    const auto result = Run({"-"}, test::AsString(bytes));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardOutput, Expected(OutputFormat::Hex));
+
+    const auto toFile = Run({"-f", "dec", "-o", "stdin.txt", "-"}, "\x01\x02");
+    EXPECT_EQ(toFile.exitCode, 0);
+    EXPECT_EQ(test::ReadFile(dir / "stdin.txt"), "1,2,");
+}
+
+TEST_F(ConvertCommand, FailureExitsOneWithTheMessageAndAFullStop) {
+    test::WriteFile(dir / "out.txt", "keep me");
+    const auto result = Run({"-o", "out.txt", "missing.bin"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardError, "tarnwell-convert: Cannot open file \"" + (dir / "missing.bin").string() +
+                                        "\". No such file or directory.\n");
+    EXPECT_EQ(test::ReadFile(dir / "out.txt"), "keep me");
+
+    const auto full = Run({"-o", "/dev/full", "data.bin"});
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.standardError, "tarnwell-convert: Stream write error.\n");
+}
+
+TEST_F(ConvertCommand, UsageErrorsExitTwo) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {}, {"-f", "oct", "data.bin"}, {"-o", "a.txt", "-O", "data.bin"}, {"--bogus"}}) {
+        const auto result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.standardError.find("Usage: tarnwell-convert"), std::string::npos);
+        EXPECT_EQ(result.standardOutput, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.txt"));
+}
+
+TEST_F(ConvertCommand, HelpAndVersion) {
+    const auto version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.standardOutput, "tarnwell-convert 1.2.0.0\n");
+    const auto help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.standardOutput.find("-f, --format"), std::string::npos);
+}
+
+TEST_F(ConvertCommand, XxdTurnsTheHexTextBackIntoTheInput) {
+    ASSERT_EQ(Run({"-o", "hex.txt", "data.bin"}).exitCode, 0);
+    const auto back = RunProcess({"xxd", "-r", "-p", (dir / "hex.txt").string()});
+    ASSERT_EQ(back.exitCode, 0) << back.standardError;
+    EXPECT_EQ(back.standardOutput, test::AsString(bytes));
+}
+
+TEST_F(ConvertCommand, TheCCompilerReadsTheArrayAsTheInputBytes) {
+    ASSERT_EQ(Run({"-f", "c", "-o", "array.txt", "data.bin"}).exitCode, 0);
+    test::WriteFile(dir / "check.c",
+                    "#include <stdio.h>\n"
+                    "typedef unsigned char BYTE;\n"
+                    "#include \"array.txt\"\n"
+                    "int main(void) { fwrite(ByteArray, 1, sizeof ByteArray, stdout); return 0; }\n");
+    const auto compiled = RunProcess({"cc", "-std=c99", "-Wall", "-Werror", "-o",
+                                      (dir / "check").string(), (dir / "check.c").string()});
+    ASSERT_EQ(compiled.exitCode, 0) << compiled.standardError;
+    const auto run = RunProcess({(dir / "check").string()});
+    EXPECT_EQ(run.standardOutput, test::AsString(bytes));
+}
+
+}  // namespace
+}  // namespace tarnwell
