@@ -129,7 +129,8 @@ PageBuffer InputFile::ReadToEnd() {
             EnsureMemoryAvailable(kGrowthStep);
             checkedUpTo = done + kGrowthStep;
         }
-        std::uint64_t room = std::min<std::uint64_t>(kMaxInputSize + 1 - done, checkedUpTo - done);
+        // Some /proc files refuse a read larger than the kernel will buffer at once.
+        std::uint64_t room = std::min({kMaxInputSize + 1 - done, checkedUpTo - done, kLargestRead});
         ssize_t got = read(fd_, buffer.data() + done, room);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw ConversionError(kReadError);
