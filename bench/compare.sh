@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Converts 256 MiB of random bytes file to file with tarnwell-convert, side by side with
+# dd writing a file of the same size and with xxd, and prints each ratio and peak memory.
+# Usage: bench/compare.sh [BUILD_DIR] [RUNS]   (default: build, 3 runs; the median counts)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build}"
+runs="${2:-3}"
+convert="$build/bin/tarnwell-convert"
+work="$(mktemp -d /var/tmp/tarnwell-bench.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+input="$work/random.bin"
+size_mib=256
+
+[[ -x "$convert" ]] || { echo "no $convert: build first" >&2; exit 1; }
+head -c $((size_mib << 20)) /dev/urandom > "$input"
+
+# Seconds of wall time and peak resident KiB of one run, after flushing earlier writes so
+# that one run's write-back does not slow the next. Output files are removed first.
+measure() {
+    local out="$1"; shift
+    rm -f "$out"; sync
+    /usr/bin/time -f "%e %M" -o "$work/time" "$@" > /dev/null
+    cat "$work/time"
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }
+
+declare -A ours peak dd_time
+for format in hex dec c; do
+    out="$work/out.$format"
+    : > "$work/t.$format"; : > "$work/m.$format"; : > "$work/d.$format"
+    for ((i = 0; i < runs; i++)); do
+        read -r seconds kib < <(measure "$out" "$convert" -f "$format" -o "$out" "$input")
+        echo "$seconds" >> "$work/t.$format"; echo "$kib" >> "$work/m.$format"
+        bytes=$(stat -c %s "$out")
+        blocks=$(( (bytes + 1048575) / 1048576 ))
+        read -r seconds _ < <(measure "$work/dd.out" dd if=/dev/zero of="$work/dd.out" bs=1M count="$blocks" status=none)
+        echo "$seconds" >> "$work/d.$format"
+    done
+    ours[$format]=$(median < "$work/t.$format")
+    peak[$format]=$(sort -n "$work/m.$format" | tail -1)
+    dd_time[$format]=$(median < "$work/d.$format")
+    out_mib=$(( bytes >> 20 ))
+    limit_kib=$(( (size_mib << 10) + (bytes >> 10) + (16 << 10) ))
+    printf '%-4s output %5d MiB: %6.2f s, dd %6.2f s, ratio to dd %s (target <= 1.50); peak %d MiB (limit %d MiB)\n' \
+        "$format" "$out_mib" "${ours[$format]}" "${dd_time[$format]}" \
+        "$(ratio "${ours[$format]}" "${dd_time[$format]}")" $(( peak[$format] >> 10 )) $(( limit_kib >> 10 ))
+    rm -f "$out" "$work/dd.out"
+done
+
+: > "$work/xp"; : > "$work/xi"
+for ((i = 0; i < runs; i++)); do
+    read -r seconds _ < <(measure "$work/x.out" sh -c "xxd -p '$input' > '$work/x.out'"); echo "$seconds" >> "$work/xp"
+    rm -f "$work/x.out"
+done
+for ((i = 0; i < (runs < 2 ? runs : 1); i++)); do
+    read -r seconds _ < <(measure "$work/x.out" sh -c "xxd -i '$input' > '$work/x.out'"); echo "$seconds" >> "$work/xi"
+    rm -f "$work/x.out"
+done
+xp=$(median < "$work/xp"); xi=$(median < "$work/xi")
+printf 'xxd -p %6.2f s: tarnwell-convert -f hex is %sx faster (target >= 15)\n' "$xp" "$(ratio "$xp" "${ours[hex]}")"
+printf 'xxd -i %6.2f s: tarnwell-convert -f c   is %sx faster (target >= 30)\n' "$xi" "$(ratio "$xi" "${ours[c]}")"

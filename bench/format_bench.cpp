@@ -1,0 +1,44 @@
+// Formatting speed of each format, in input bytes per second, without any file work.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "core/byte_formatter.h"
+#include "core/platform/code_page.h"
+
+namespace {
+
+using tarnwell::ConversionOptions;
+using tarnwell::OutputFormat;
+
+const std::vector<std::uint8_t>& RandomInput() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        std::vector<std::uint8_t> data(64 << 20);
+        std::mt19937_64 generator(2024);
+        for (auto& byte : data) byte = static_cast<std::uint8_t>(generator());
+        return data;
+    }();
+    return bytes;
+}
+
+void Format(benchmark::State& state, ConversionOptions options) {
+    tarnwell::SetAnsiCodePage("UTF-8");
+    const auto& bytes = RandomInput();
+    for (auto _ : state) {
+        auto text = tarnwell::FormatBytes(bytes, options);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+BENCHMARK_CAPTURE(Format, Hex, ConversionOptions{OutputFormat::Hex, false, ""})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Format, HexPrefixed, ConversionOptions{OutputFormat::Hex, true, "0x"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Format, Dec, ConversionOptions{OutputFormat::Dec, false, ""})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Format, DecPrefixed, ConversionOptions{OutputFormat::Dec, true, "&H"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Format, CByteArray, ConversionOptions{OutputFormat::CByteArray, false, ""})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Format, LongPrefix, ConversionOptions{OutputFormat::Dec, true, std::string(64, 'p')})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the Tarnwell Converter window. Without a
+# display it says so and shows the command-line converter at work instead.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+bash scripts/install-deps.sh
+bash scripts/build.sh
+
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+    exec build/bin/tarnwell-converter
+fi
+
+cat <<'MSG'
+
+No display found (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window cannot open.
+The same converter runs on the command line: build/bin/tarnwell-convert.
+
+MSG
+build/bin/tarnwell-convert --help
+sample="$(mktemp)"
+trap 'rm -f "$sample"' EXIT
+printf 'Hello, Tarnwell!\n' > "$sample"
+for format in hex dec c; do
+    echo
+    echo "\$ tarnwell-convert -f $format sample.txt    # sample.txt holds \"Hello, Tarnwell!\\n\""
+    build/bin/tarnwell-convert -f "$format" "$sample" | tr -d '\r'
+    echo
+done
