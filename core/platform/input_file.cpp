@@ -49,6 +49,12 @@ InputFile::InputFile(const std::filesystem::path& path) {
     if (fd < 0) throw ConversionError(CannotOpenFileMessage(path, SystemErrorDescription(errno)));
     fd_ = fd;
 
+    // Others may read along with us, but nobody writes while we read. The size is taken
+    // only once we hold the lock, so a writer that finished just before cannot cut it short.
+    if (flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        Close();
+        throw ConversionError(CannotOpenFileMessage(path, FileInUseDescription()));
+    }
     struct stat info {};
     if (fstat(fd, &info) != 0) {
         int error = errno;
@@ -58,11 +64,6 @@ InputFile::InputFile(const std::filesystem::path& path) {
     if (S_ISDIR(info.st_mode)) {
         Close();
         throw ConversionError(CannotOpenFileMessage(path, SystemErrorDescription(EISDIR)));
-    }
-    // Others may read along with us, but nobody writes while we read.
-    if (flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        Close();
-        throw ConversionError(CannotOpenFileMessage(path, FileInUseDescription()));
     }
     if (SizeIsTrustworthy(fd, info)) knownSize_ = static_cast<std::uint64_t>(info.st_size);
 }

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Writes the seed corpus: the formatter's and the naming's edge cases, in the fuzzer's
+# input layout (control byte, prefix length, prefix, bytes; see format_fuzzer.cpp).
+# Control byte: format 0 Hex, 1 Dec, 2 CByteArray; +4 prefix on; +8 tight memory; +16 CP1252.
+set -euo pipefail
+out="${1:-$(dirname "$0")/corpus}"
+mkdir -p "$out"
+
+repeat() { local byte=$1 count=$2; for ((i = 0; i < count; i++)); do printf "\\x$byte"; done; }
+all_bytes() { for ((i = 0; i < 256; i++)); do printf "\\x$(printf %02x $i)"; done; }
+chars() { local char=$1 count=$2; for ((i = 0; i < count; i++)); do printf '%s' "$char"; done; }
+seed() { local name=$1; shift; { "$@"; } >"$out/$name"; }
+header() { printf "\\x$(printf %02x "$1")\\x$(printf %02x "$2")"; }
+
+seed empty-hex header 0 0
+seed empty-dec-prefix eval 'header 5 2; printf "&H"'
+seed empty-c header 2 0
+for format in 0 1 2; do
+    seed "three-bytes-$format" eval 'header '$format' 0; printf "\x00\x0a\xff"'
+    seed "three-bytes-$format-prefix" eval 'header '$((format + 4))' 2; printf "&H\x00\x0a\xff"'
+    seed "three-bytes-$format-empty-prefix" eval 'header '$((format + 4))' 0; printf "\x00\x0a\xff"'
+done
+seed one-zero-c eval 'header 2 0; printf "\x00"'
+seed fifty-255-c eval 'header 2 0; repeat ff 50'
+seed hundred-7-c eval 'header 2 0; repeat 07 100'
+seed all-bytes-c eval 'header 2 0; all_bytes'
+seed all-bytes-dec-tight eval 'header 9 0; all_bytes'
+seed all-bytes-c-tight eval 'header 10 0; all_bytes'
+seed forty-255-c eval 'header 2 0; repeat ff 40'
+seed thirty-nine-255-c eval 'header 2 0; repeat ff 39'
+seed prefix-c-255 eval 'header 6 2; printf "&H"; repeat ff 30'
+# Prefixes around the widest table entry (32 characters), and one far past it.
+seed prefix-27-c eval 'header 6 27; chars p 27; repeat ff 45'
+seed prefix-28-c eval 'header 6 28; chars p 28; repeat ff 45'
+seed prefix-30-hex eval 'header 4 30; chars p 30; all_bytes'
+seed prefix-31-hex eval 'header 4 31; chars p 31; all_bytes'
+seed prefix-255-c eval 'header 6 255; chars q 255; repeat 80 5'
+# Prefixes outside ASCII: in the code page, with a best fit, with none, not UTF-8 at all.
+seed prefix-cp1252 eval 'header 20 9; printf "\xe2\x82\xac\xe2\x86\x92\xe4\xbd\xa0\x00\x7f\x80"'
+seed prefix-not-utf8 eval 'header 4 3; printf "\xff\xc3\x28\x01\x02"'
+seed prefix-not-utf8-cp1252 eval 'header 21 3; printf "\xed\xa0\x80\x01\x02"'
+# Paths for the naming.
+n=0
+for path in 'C:\data\logo.png' 'C:\data\archive.tar.gz' 'C:\my.dir\notes' 'C:name.bin' 'name.' \
+    '.profile' 'C:\data\' '' 'dir/sub/x.bin' 'dir/sub.d/file' 'C:/data/logo.png' 'a:b:c.txt' \
+    '/home/user/photo 1.jpeg' '\\server\share\file.tar' '1:x.bin'; do
+    seed "path-$((n++))" printf '\x00\x00%s' "$path"
+done

@@ -1,0 +1,140 @@
+// Converters that meet on the same file at the same moment: one of them may be refused,
+// but no file is ever cut short, interleaved or read half-written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <ostream>
+#include <string>
+
+#include "tests/bad_input/scene.h"
+
+namespace tarnwell::testing {
+namespace {
+
+constexpr int kRounds = 40;
+constexpr char kInUse[] = "The file is in use by another process";
+
+bool RefusedWith(const ProcessResult& result, const std::string& message) {
+    return result.exited && result.exitCode == 1 &&
+           result.err == "tarnwell-convert: " + message + ".\n";
+}
+
+bool Succeeded(const ProcessResult& result) {
+    return result.exited && result.exitCode == 0 && result.err.empty();
+}
+
+class LockRaceTest : public ::testing::Test {
+  protected:
+    LockRaceTest() {
+        // Different sizes, so a text cut short or mixed from the two shows at once.
+        WriteFile(first_, RandomBytes(3 << 20, 31));
+        WriteFile(second_, RandomBytes(2 << 20, 32));
+        firstText_ = HexDigits(ReadFile(first_));
+        secondText_ = HexDigits(ReadFile(second_));
+    }
+
+    TempFolder folder_;
+    std::filesystem::path first_ = folder_ / "first.bin";
+    std::filesystem::path second_ = folder_ / "second.bin";
+    std::filesystem::path shared_ = folder_ / "shared output.txt";
+    std::string firstText_;
+    std::string secondText_;
+};
+
+TEST_F(LockRaceTest, TwoConvertersWritingOneOutputNeverInterleave) {
+    const std::string refused = "Cannot create file \"" + shared_.string() + "\". " + kInUse;
+    int conflicts = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        ConverterProcess one({"-o", shared_.native(), first_.native()});
+        ConverterProcess two({"-o", shared_.native(), second_.native()});
+        const ProcessResult first = one.Finish();
+        const ProcessResult second = two.Finish();
+
+        ASSERT_TRUE(Succeeded(first) || RefusedWith(first, refused)) << first.err;
+        ASSERT_TRUE(Succeeded(second) || RefusedWith(second, refused)) << second.err;
+        ASSERT_TRUE(Succeeded(first) || Succeeded(second)) << "both were refused";
+        conflicts += !Succeeded(first) || !Succeeded(second);
+
+        const std::string text = ReadFile(shared_);
+        if (!Succeeded(second))
+            ASSERT_EQ(text, firstText_) << "round " << round;
+        else if (!Succeeded(first))
+            ASSERT_EQ(text, secondText_) << "round " << round;
+        else
+            ASSERT_TRUE(text == firstText_ || text == secondText_) << "round " << round;
+    }
+    std::cout << conflicts << " of " << kRounds << " rounds met on the lock\n";
+}
+
+TEST_F(LockRaceTest, AConverterNeverReadsAFileAnotherIsWriting) {
+    const std::filesystem::path copy = folder_ / "copy.txt";
+    const std::string writeRefused = "Cannot create file \"" + shared_.string() + "\". " + kInUse;
+    const std::string readRefused = "Cannot open file \"" + shared_.string() + "\". " + kInUse;
+    WriteFile(shared_, firstText_);
+    int conflicts = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::filesystem::path& source = round % 2 ? first_ : second_;
+        ConverterProcess writer({"-o", shared_.native(), source.native()});
+        ConverterProcess reader({"-o", copy.native(), shared_.native()});
+        const ProcessResult written = writer.Finish();
+        const ProcessResult read = reader.Finish();
+
+        ASSERT_TRUE(Succeeded(written) || RefusedWith(written, writeRefused)) << written.err;
+        ASSERT_TRUE(Succeeded(read) || RefusedWith(read, readRefused)) << read.err;
+        conflicts += !Succeeded(written) || !Succeeded(read);
+        if (Succeeded(read)) {
+            const std::string text = ReadFile(copy);
+            ASSERT_TRUE(text == HexDigits(firstText_) || text == HexDigits(secondText_))
+                << "round " << round << ": the reader saw a file half-written";
+        }
+    }
+    std::cout << conflicts << " of " << kRounds << " rounds met on the lock\n";
+}
+
+// The moment that matters, held open: the reader has opened the file and is about to lock
+// it when another converter rewrites it whole. Locking comes before the reader learns the
+// size, so it must read the new version whole.
+struct RewriteCase {
+    const char* name;
+    std::size_t oldSize;
+    std::size_t newSize;
+};
+
+const RewriteCase kRewriteCases[] = {
+    {"GrowsWhileTheReaderWaits", 1000, 3000},
+    {"ShrinksWhileTheReaderWaits", 3000, 1000},
+};
+
+// Names the case in gtest's messages instead of dumping its bytes.
+void PrintTo(const RewriteCase& c, std::ostream* out) { *out << c.name; }
+
+class RewriteRaceTest : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(RewriteRaceTest, AReaderAboutToLockSeesTheWholeNewVersion) {
+    const RewriteCase& rewrite = GetParam();
+    TempFolder folder;
+    const std::filesystem::path shared = folder / "shared.txt";
+    const std::filesystem::path source = folder / "source.bin";
+    const std::filesystem::path copy = folder / "copy.txt";
+    WriteFile(shared, std::string(rewrite.oldSize, 'o'));
+    const std::string newBytes = RandomBytes(rewrite.newSize / 2, 33);
+    WriteFile(source, newBytes);
+
+    ConverterStoppedBeforeLocking reader({"-o", copy.native(), shared.native()});
+    const ProcessResult written = RunConverter({"-o", shared.native(), source.native()});
+    ASSERT_TRUE(Succeeded(written)) << written.err;
+    const ProcessResult read = reader.Finish();
+
+    ASSERT_TRUE(Succeeded(read)) << read.err;
+    const std::string copied = ReadFile(copy);
+    const std::string expected = HexDigits(HexDigits(newBytes));
+    ASSERT_EQ(copied.size(), expected.size()) << "the reader took the size of the old version";
+    EXPECT_TRUE(copied == expected) << "the reader saw a mixture of versions";
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, RewriteRaceTest, ::testing::ValuesIn(kRewriteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tarnwell::testing

@@ -1,0 +1,80 @@
+// The job asks first whether the machine can hold the input and its text, so a conversion
+// too large for memory ends in "Out of memory" instead of the process being killed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "core/conversion_error.h"
+#include "core/platform/available_memory.h"
+#include "core/platform/input_file.h"
+#include "tests/bad_input/scene.h"
+
+namespace tarnwell::testing {
+namespace {
+
+constexpr std::uint64_t kMiB = 1 << 20;
+constexpr char kPreviousOutput[] = "kept\n";
+
+struct MemoryCase {
+    const char* name;
+    std::uint64_t inputSize;
+    OutputFormat format;
+    std::uint64_t textSize;  // the size of the output text, at least
+    // Memory the machine claims to have, from the input's and the text's sizes.
+    std::uint64_t (*available)(std::uint64_t input, std::uint64_t text);
+    bool converts;
+};
+
+const MemoryCase kMemoryCases[] = {
+    {"HexWithRoomToSpare", 4 * kMiB, OutputFormat::Hex, 8 * kMiB,
+     [](std::uint64_t input, std::uint64_t text) { return input + text + kMiB; }, true},
+    {"HexWithRoomForTheInputOnly", 4 * kMiB, OutputFormat::Hex, 8 * kMiB,
+     [](std::uint64_t input, std::uint64_t) { return input + kMiB; }, false},
+    {"CByteArrayWithRoomToSpare", 4 * kMiB, OutputFormat::CByteArray, 12 * kMiB,
+     [](std::uint64_t input, std::uint64_t text) { return input + text + kMiB; }, true},
+    {"CByteArrayWithHalfTheText", 4 * kMiB, OutputFormat::CByteArray, 12 * kMiB,
+     [](std::uint64_t input, std::uint64_t text) { return input + text / 2; }, false},
+    // At the size limit but not past it: the memory, not the limit, stops it.
+    {"InputAtTheSizeLimit", kMaxInputSize, OutputFormat::Hex, 2 * kMaxInputSize,
+     [](std::uint64_t, std::uint64_t) { return 64 * kMiB; }, false},
+};
+
+// Names the case in gtest's messages instead of dumping its bytes.
+void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.name; }
+
+class MemoryCaseTest : public ::testing::TestWithParam<MemoryCase> {
+  protected:
+    ~MemoryCaseTest() override { OverrideAvailableMemoryForTesting(std::nullopt); }
+};
+
+TEST_P(MemoryCaseTest, ConvertsOnlyWhatTheMachineCanHold) {
+    const MemoryCase& memory = GetParam();
+    Scene scene;
+    scene.input = scene.folder / "zeros.bin";
+    scene.output = scene.folder / "out.txt";
+    scene.options.format = memory.format;
+    MakeSparseFile(scene.input, memory.inputSize);
+    WriteFile(scene.output, kPreviousOutput);
+    OverrideAvailableMemoryForTesting(memory.available(memory.inputSize, memory.textSize));
+
+    if (memory.converts) {
+        ConvertInProcess(scene);
+        EXPECT_GE(std::filesystem::file_size(scene.output), memory.textSize);
+    } else {
+        try {
+            ConvertInProcess(scene);
+            FAIL() << "the conversion succeeded";
+        } catch (const ConversionError& error) {
+            EXPECT_STREQ(error.what(), "Out of memory");
+        }
+        EXPECT_EQ(ReadFile(scene.output), kPreviousOutput);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, MemoryCaseTest, ::testing::ValuesIn(kMemoryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tarnwell::testing

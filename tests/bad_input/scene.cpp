@@ -1,0 +1,66 @@
+#include "tests/bad_input/scene.h"
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "core/file_conversion.h"
+
+namespace tarnwell::testing {
+
+namespace {
+
+class CurrentDirectory {
+  public:
+    explicit CurrentDirectory(const std::filesystem::path& path)
+        : previous_(std::filesystem::current_path()) {
+        if (!path.empty()) std::filesystem::current_path(path);
+    }
+    ~CurrentDirectory() { std::filesystem::current_path(previous_); }
+
+  private:
+    std::filesystem::path previous_;
+};
+
+const char* FormatName(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::Hex:
+            return "hex";
+        case OutputFormat::Dec:
+            return "dec";
+        case OutputFormat::CByteArray:
+            return "c";
+    }
+    throw std::logic_error("unknown format");
+}
+
+}  // namespace
+
+void ConvertInProcess(const Scene& scene) {
+    CurrentDirectory here(scene.workingDirectory);
+    ConvertFile(scene.input, scene.output, scene.options);
+}
+
+std::vector<std::string> ConverterArguments(const Scene& scene) {
+    std::vector<std::string> arguments{"-f", FormatName(scene.options.format)};
+    if (scene.options.addPrefix) {
+        arguments.push_back("-p");
+        arguments.push_back(scene.options.prefix);
+    }
+    arguments.push_back("-o");
+    arguments.push_back(scene.output.native());
+    arguments.push_back(scene.input.native());
+    return arguments;
+}
+
+RunOptions ConverterRunOptions(const Scene& scene) {
+    RunOptions options;
+    options.workingDirectory = scene.workingDirectory;
+    return options;
+}
+
+std::filesystem::path FromWorkingDirectory(const Scene& scene, const std::filesystem::path& path) {
+    return scene.workingDirectory.empty() ? path : scene.workingDirectory / path;
+}
+
+}  // namespace tarnwell::testing
