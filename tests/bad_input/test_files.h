@@ -5,28 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "support/temp_dir.h"
+
 namespace tarnwell::testing {
 
-// A fresh folder under the system's temporary folder, removed with everything in it when
-// the object goes.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+using TempFolder = test::TempDir;
+using test::ReadFile;
+using test::WriteFile;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::filesystem::path& name) const {
-        return path_ / name;
-    }
-
-  private:
-    std::filesystem::path path_;
-};
-
-void WriteFile(const std::filesystem::path& path, std::string_view content);
-std::string ReadFile(const std::filesystem::path& path);
 // A file of `size` bytes that takes no room on disk: reading it gives zeros.
 void MakeSparseFile(const std::filesystem::path& path, std::uint64_t size);
 // Bytes that do not repeat in any simple way, the same for the same seed.

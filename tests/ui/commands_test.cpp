@@ -1,0 +1,272 @@
+// Browse, Convert and About with scripted answers, through real files in a scratch folder.
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include "window_fixture.h"
+
+namespace tarnwell::testing {
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    return file.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+using MessageShown = ScriptedInteraction::MessageShown;
+
+class Commands : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_TRUE(scratch.isValid());
+    }
+    QString Path(const QString& name) const { return scratch.filePath(name); }
+
+    void ExpectErrorBox(const QString& text) {
+        ASSERT_EQ(user.messages.size(), 1u);
+        const MessageShown& box = user.messages.front();
+        EXPECT_EQ(box.request.text, text);
+        EXPECT_EQ(box.request.caption, "Quenlow Converter");
+        EXPECT_EQ(box.request.icon, QMessageBox::Critical);
+        EXPECT_EQ(box.request.buttons, QMessageBox::Ok);
+        EXPECT_EQ(box.owner, &form);
+    }
+
+    QTemporaryDir scratch;
+};
+
+TEST_F(Commands, BrowsePutsTheConfirmedPathInAndReopensWithIt) {
+    user.fileAnswers = {Path("first.bin"), Path("does/not/exist.bin")};
+    Click(form.btnBrowse);
+    EXPECT_EQ(form.txtInputFile->text(), Path("first.bin"));
+    Click(form.btnBrowse);
+    EXPECT_EQ(form.txtInputFile->text(), Path("does/not/exist.bin"));
+
+    ASSERT_EQ(user.dialogs.size(), 2u);
+    const FileDialog& first = user.dialogs[0].dialog;
+    EXPECT_EQ(first.kind, FileDialog::Kind::Open);
+    EXPECT_EQ(first.title, "");  // the system's own title
+    EXPECT_EQ(first.fileName, "");
+    EXPECT_EQ(user.dialogs[0].owner, &form);
+    EXPECT_EQ(user.dialogs[1].dialog.fileName, Path("first.bin"));
+}
+
+TEST_F(Commands, CancelledBrowseKeepsTypedOrPickedPath) {
+    form.txtInputFile->setText("typed by hand.bin");
+    user.fileAnswers = {std::nullopt, Path("picked.bin"), std::nullopt};
+    Click(form.btnBrowse);
+    EXPECT_EQ(form.txtInputFile->text(), "typed by hand.bin");
+    Click(form.btnBrowse);
+    Click(form.btnBrowse);
+    EXPECT_EQ(form.txtInputFile->text(), Path("picked.bin"));
+    // The cancelled third use still opened with the name picked before.
+    EXPECT_EQ(user.dialogs[2].dialog.fileName, Path("picked.bin"));
+    EXPECT_TRUE(user.messages.empty());
+}
+
+struct ProposalCase {
+    const char* radio;
+    QString input;
+    QString proposed;
+};
+
+TEST_F(Commands, CancelledSaveDialogTouchesNothingAndShowsNothing) {
+    const std::vector<ProposalCase> cases = {
+        {"rbHex", "", "Hex_.txt"},
+        {"rbDec", "/data/logo.png", "Dec_logo.txt"},
+        {"rbCByteArray", "/data/archive.tar.gz", "C_ByteArray_archive.tar.txt"},
+    };
+    for (const ProposalCase& c : cases) {
+        SCOPED_TRACE(c.radio);
+        user.dialogs.clear();
+        form.findChild<QRadioButton*>(c.radio)->setChecked(true);
+        form.txtInputFile->setText(c.input);
+        user.fileAnswers = {std::nullopt};
+        Click(form.btnConvert);
+        ASSERT_EQ(user.dialogs.size(), 1u);
+        EXPECT_EQ(user.dialogs[0].dialog.kind, FileDialog::Kind::Save);
+        EXPECT_EQ(user.dialogs[0].dialog.title, "Choose where to save output file");
+        EXPECT_EQ(user.dialogs[0].dialog.fileName, c.proposed);
+        EXPECT_EQ(user.dialogs[0].owner, &form);
+    }
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_TRUE(QDir(scratch.path()).isEmpty());
+}
+
+TEST_F(Commands, ConvertWritesTheFileAndAnswerNoOpensNothing) {
+    WriteAll(Path("in.bin"), QByteArray("\x00\x0a\xff", 3));
+    form.txtInputFile->setText(Path("in.bin"));
+    form.rbDec->setChecked(true);
+    form.chkCustomString->setChecked(true);
+    user.fileAnswers = {Path("out")};  // no extension is added
+    user.messageAnswers = {QMessageBox::No};
+
+    Click(form.btnConvert);
+
+    EXPECT_EQ(ReadAll(Path("out")), "&H0,&H10,&H255,");
+    ASSERT_EQ(user.messages.size(), 1u);
+    const MessageShown& box = user.messages.front();
+    EXPECT_EQ(box.request.text,
+              "File has been converted!\r\n\r\nWould you like to open the output file?");
+    EXPECT_EQ(box.request.caption, "File Converted");
+    EXPECT_EQ(box.request.icon, QMessageBox::Information);
+    EXPECT_EQ(box.request.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.owner, &form);
+    EXPECT_TRUE(user.opened.empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Commands, AnswerYesOpensTheOutputFile) {
+    WriteAll(Path("in.bin"), "AB");
+    form.txtInputFile->setText(Path("in.bin"));
+    user.fileAnswers = {Path("Hex_in.txt")};
+    user.messageAnswers = {QMessageBox::Yes};
+
+    Click(form.btnConvert);
+
+    EXPECT_EQ(ReadAll(Path("Hex_in.txt")), "4142");
+    EXPECT_EQ(user.opened, std::vector<QUrl>{QUrl::fromLocalFile(Path("Hex_in.txt"))});
+}
+
+TEST_F(Commands, ExistingOutputIsReplacedWithoutAQuestion) {
+    WriteAll(Path("in.bin"), "A");
+    WriteAll(Path("out.txt"), "an older and longer content");
+    form.txtInputFile->setText(Path("in.bin"));
+    user.fileAnswers = {Path("out.txt")};
+    user.messageAnswers = {QMessageBox::No};
+    Click(form.btnConvert);
+    EXPECT_EQ(ReadAll(Path("out.txt")), "41");
+}
+
+TEST_F(Commands, ConvertingAFileOntoItselfReplacesItWithItsText) {
+    WriteAll(Path("self.bin"), "abc");
+    form.txtInputFile->setText(Path("self.bin"));
+    user.fileAnswers = {Path("self.bin")};
+    user.messageAnswers = {QMessageBox::No};
+    Click(form.btnConvert);
+    EXPECT_EQ(ReadAll(Path("self.bin")), "616263");
+}
+
+TEST_F(Commands, MissingInputShowsTheOpenErrorWithTheAbsolutePath) {
+    WriteAll(Path("out.txt"), "keep me");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(scratch.path()));
+    form.txtInputFile->setText("missing.bin");  // relative to the current folder
+    form.rbDec->setChecked(true);
+    user.fileAnswers = {Path("out.txt")};
+
+    Click(form.btnConvert);
+    QDir::setCurrent(before);
+
+    ExpectErrorBox("Cannot open file \"" + Path("missing.bin") + "\". No such file or directory.");
+    EXPECT_EQ(ReadAll(Path("out.txt")), "keep me");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The window goes on as it was.
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.txtInputFile->text(), "missing.bin");
+    EXPECT_TRUE(form.rbDec->isChecked());
+    user.messageAnswers = {QMessageBox::No};
+    Click(form.btnInfo1);
+    EXPECT_EQ(user.messages.size(), 2u);
+}
+
+TEST_F(Commands, EmptyInputPathProposesHexAndFailsToOpen) {
+    user.fileAnswers = {Path("Hex_.txt")};
+    Click(form.btnConvert);
+    EXPECT_EQ(user.dialogs.at(0).dialog.fileName, "Hex_.txt");
+    ExpectErrorBox("Cannot open file \"\". No such file or directory.");
+    EXPECT_FALSE(QFile::exists(Path("Hex_.txt")));
+}
+
+TEST_F(Commands, OutputInAMissingFolderShowsTheCreateError) {
+    WriteAll(Path("in.bin"), "A");
+    form.txtInputFile->setText(Path("in.bin"));
+    user.fileAnswers = {Path("no such folder/out.txt")};
+    Click(form.btnConvert);
+    ExpectErrorBox("Cannot create file \"" + Path("no such folder/out.txt") +
+                   "\". No such file or directory.");
+}
+
+QString ExpectedAboutText() {
+    return "Tarnwell Converter\r\nv1.2\r\n\r\n"
+           "Convert any file into a formatted array of bytes.\r\n\r\n"
+           "Free & Open Source Software\r\nMade with C++ and Qt\r\n\r\n"
+           "Made by Vellicor\r\n\r\n"
+           "Visit our website for more amazing software!\r\n"
+           "Would you like to visit our website?";
+}
+
+TEST_F(Commands, AboutShowsTwelveLinesAndYesOpensTheSite) {
+    user.messageAnswers = {QMessageBox::Yes};
+    Click(form.btnInfo1);
+    ASSERT_EQ(user.messages.size(), 1u);
+    const MessageShown& box = user.messages.front();
+    EXPECT_EQ(box.request.text, ExpectedAboutText());
+    EXPECT_EQ(box.request.text.split("\r\n").size(), 12);
+    EXPECT_EQ(box.request.caption, "Vellicor Tarnwell Converter");
+    EXPECT_EQ(box.request.icon, QMessageBox::Information);
+    EXPECT_EQ(box.request.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.owner, &form);
+    EXPECT_EQ(user.opened, std::vector<QUrl>{QUrl(TARNWELL_TEST_ABOUT_SITE_URL)});
+}
+
+TEST_F(Commands, AboutAnsweredNoOpensNothing) {
+    user.messageAnswers = {QMessageBox::No};
+    Click(form.btnInfo1);
+    EXPECT_TRUE(user.opened.empty());
+}
+
+// Sends a drag onto the window and drops it; returns whether the window took it.
+bool Drop(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    // Never a move: the source must not delete what it offered.
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    return drop.isAccepted();
+}
+
+TEST_F(Commands, DroppedFileSetsTheInputPathOnly) {
+    form.rbDec->setChecked(true);
+    form.chkCustomString->setChecked(true);
+    form.txtCustomString->setText("0x");
+    EXPECT_TRUE(Drop(&form, {QUrl::fromLocalFile("/srv/some file.bin"),
+                             QUrl::fromLocalFile("/srv/second.bin")}));
+    EXPECT_EQ(form.txtInputFile->text(), "/srv/some file.bin");
+    EXPECT_TRUE(form.rbDec->isChecked());
+    EXPECT_TRUE(form.chkCustomString->isChecked());
+    EXPECT_EQ(form.txtCustomString->text(), "0x");
+
+    EXPECT_FALSE(Drop(&form, {QUrl("https://vellicor.example/file.bin")}));
+    EXPECT_EQ(form.txtInputFile->text(), "/srv/some file.bin");
+
+    // The edit boxes leave drops to the window rather than inserting the text.
+    EXPECT_FALSE(form.txtCustomString->acceptDrops());
+    EXPECT_FALSE(form.txtInputFile->acceptDrops());
+}
+
+}  // namespace
+}  // namespace tarnwell::testing

@@ -1,0 +1,112 @@
+// Where a glyph button draws its glyph and caption, in device pixels. Also run at a scale
+// factor of 2, where the distances must stay the same.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "ui/glyph_button.h"
+#include "ui/image_list.h"
+
+namespace tarnwell::testing {
+namespace {
+
+bool IsMarker(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+
+class GlyphButtonTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        // A solid red square: every one of its pixels can be found again.
+        const QString svg = folder.filePath("marker.svg");
+        QFile file(svg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">)"
+                   R"(<rect width="16" height="16" fill="#ff0000"/></svg>)");
+        file.close();
+        images = std::make_unique<ImageList>(16, std::initializer_list<QString>{svg});
+    }
+
+    // The button as it appears on the screen, one pixel per device pixel.
+    QImage Draw(QSize size, const QString& caption) {
+        GlyphButton button;
+        button.SetImages(images.get());
+        button.SetImageIndex(0);
+        button.setText(caption);
+        button.resize(size);
+        return button.grab().toImage();
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<ImageList> images;
+};
+
+struct MarkerBox {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+};
+
+MarkerBox FindMarker(const QImage& image) {
+    MarkerBox box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (IsMarker(image.pixelColor(x, y))) {
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+    }
+    return box;
+}
+
+// The first column right of the glyph where the caption's ink begins.
+int CaptionLeft(const QImage& image) {
+    for (int x = 32; x < image.width(); ++x) {
+        for (int y = 4; y < image.height() - 4; ++y) {
+            if (image.pixelColor(x, y).valueF() < 0.35) {
+                return x;
+            }
+        }
+    }
+    return -1;
+}
+
+TEST_F(GlyphButtonTest, GlyphSixteenPixelsInCaptionFourPixelsRightOfIt) {
+    for (const QSize size : {QSize(99, 25), QSize(99, 38)}) {
+        SCOPED_TRACE(size.height());
+        const QImage image = Draw(size, "Browse");
+        const MarkerBox glyph = FindMarker(image);
+        EXPECT_EQ(glyph.left, 16);
+        EXPECT_EQ(glyph.right, 31);
+        EXPECT_EQ(glyph.bottom - glyph.top + 1, 16);
+        // Centred vertically, any odd pixel below.
+        EXPECT_EQ(glyph.top, (image.height() - 16) / 2);
+
+        const int captionLeft = CaptionLeft(image);
+        // The caption's box starts at 36; the first letter's own side bearing may add a pixel.
+        EXPECT_GE(captionLeft, 36);
+        EXPECT_LE(captionLeft, 38);
+    }
+}
+
+TEST_F(GlyphButtonTest, CaptionIsCentredVertically) {
+    const QImage image = Draw({99, 38}, "Convert");
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 36; x < image.width() - 6; ++x) {
+            if (image.pixelColor(x, y).valueF() < 0.35) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GE(bottom, top);
+    // Ink of "Convert" sits a little high in its line box; allow for that.
+    const int middle = (top + bottom) / 2;
+    EXPECT_NEAR(middle, image.height() / 2, 2 * image.devicePixelRatio());
+}
+
+}  // namespace
+}  // namespace tarnwell::testing

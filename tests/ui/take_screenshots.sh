@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Takes the screenshots of the window and its main flows for the docs, on a private X server
+# with a small window manager (openbox) for the title bars. Not a test.
+# Usage: take_screenshots.sh PROGRAM OUTPUT_FOLDER
+set -uo pipefail
+program=$(realpath "$1")
+out=$(realpath "$2")
+source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
+command -v openbox >/dev/null || die "openbox is needed for the title bars (apt-get install openbox)"
+command -v import >/dev/null || die "ImageMagick's import is needed (apt-get install imagemagick)"
+
+caption="Tarnwell Converter v1.2"
+input_box=(111 44)
+convert_button=(288 97)
+about_button=(288 134)
+
+# Saves WINDOW with its title bar as NAME.png.
+shoot() {
+    sleep 0.6
+    import -silent -frame -window "$1" "$out/$2.png" || die "could not capture $2"
+    echo "$out/$2.png"
+}
+
+# Answers the box titled TITLE with KEY and waits until it has gone.
+answer() {
+    local box
+    box=$(find_window "$1") || exit 1
+    focus "$box"
+    xdotool key "$2"
+    wait_for 10 window_gone "$1" || die "the box '$1' did not close"
+}
+
+start_x_server
+# openbox keeps a maximise button even on fixed-size windows (it ignores that part of the
+# Motif hints on purpose), where the desktops' window managers drop it: leave it out here.
+sed 's|<titleLayout>.*</titleLayout>|<titleLayout>NLIC</titleLayout>|' /etc/xdg/openbox/rc.xml \
+    >"$WORK/openbox-rc.xml"
+openbox --sm-disable --config-file "$WORK/openbox-rc.xml" >"$WORK/openbox.log" 2>&1 &
+sleep 1
+mkdir -p "$WORK/files/pictures"
+head -c 3000 /dev/urandom >"$WORK/files/pictures/logo.png"
+cd "$WORK/files" || die "no scratch folder"
+start_program "$program"
+window=$(find_window "$caption") || exit 1
+focus "$window"
+# A path relative to the current folder reads better than the scratch folder's name.
+type_text "pictures/logo.png"
+xdotool key Tab Tab Tab Down   # to Dec
+xdotool mousemove 0 0
+shoot "$window" main-window
+
+click_at "$window" "${convert_button[@]}"
+dialog=$(find_window "Choose where to save output file") || exit 1
+shoot "$dialog" save-dialog
+focus "$dialog"
+xdotool key Return
+box=$(find_window "File Converted") || exit 1
+shoot "$box" converted-box
+answer "File Converted" n
+
+click_at "$window" "${about_button[@]}"
+box=$(find_window "Vellicor Tarnwell Converter") || exit 1
+shoot "$box" about-box
+answer "Vellicor Tarnwell Converter" n
+
+click_at "$window" "${input_box[@]}"
+xdotool key ctrl+a
+type_text "pictures/missing.png"
+click_at "$window" "${convert_button[@]}"
+dialog=$(find_window "Choose where to save output file") || exit 1
+focus "$dialog"
+xdotool key Return
+box=$(find_window "Quenlow Converter") || exit 1
+shoot "$box" error-box
+answer "Quenlow Converter" Return

@@ -1,0 +1,95 @@
+# Sourced by the end-to-end tests: a private X server and the helpers to drive the program.
+# Sets DISPLAY, WORK (a scratch folder, removed at exit) and APP_PID once started.
+
+WORK=$(mktemp -d)
+XVFB_PID=
+APP_PID=
+
+session_cleanup() {
+    [[ -n $APP_PID ]] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
+    [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap session_cleanup EXIT
+
+die() {
+    echo "FAIL: $*" >&2
+    if [[ -n $APP_PID && -n ${DISPLAY:-} ]]; then
+        local id
+        for id in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
+            echo "  window up: '$(xdotool getwindowname "$id" 2>/dev/null)'" >&2
+        done
+        echo "  keyboard focus on window $(xdotool getwindowfocus 2>/dev/null)" >&2
+    fi
+    exit 1
+}
+
+# Waits up to SECONDS for COMMAND to succeed.
+wait_for() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    until "$@"; do
+        ((--tries > 0)) || return 1
+        sleep 0.1
+    done
+}
+
+# Starts Xvfb on a display it picks itself, so that tests can run side by side.
+start_x_server() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+    XVFB_PID=$!
+    wait_for 20 test -s "$WORK/display" || die "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    export DISPLAY=:$(head -n1 "$WORK/display")
+    # Keep the program's settings, caches and runtime files inside the scratch folder.
+    mkdir -p "$WORK/home" "$WORK/runtime"
+    chmod 700 "$WORK/runtime"
+    export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_CACHE_HOME=$WORK/home/.cache
+    export XDG_RUNTIME_DIR=$WORK/runtime NO_AT_BRIDGE=1
+    unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME WAYLAND_DISPLAY SESSION_MANAGER
+}
+
+# Starts PROGRAM, under the platform theme THEME if one is given (say gtk3, as on a desktop).
+start_program() {
+    local theme=${2:-}
+    QT_QPA_PLATFORMTHEME=$theme "$1" >"$WORK/program.log" 2>&1 &
+    APP_PID=$!
+}
+
+# Prints the id of the visible window whose title is exactly TITLE, waiting up to 20 s.
+find_window() {
+    local title=$1 id=
+    # xdotool matches a regular expression; titles here hold no special characters but ".".
+    local pattern="^${title//./\\.}\$"
+    wait_for 20 eval 'id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n1); [[ -n $id ]]' ||
+        die "no window titled '$title' appeared; program output: $(cat "$WORK/program.log")"
+    echo "$id"
+}
+
+window_gone() {
+    ! xdotool search --onlyvisible --name "^${1//./\\.}\$" >/dev/null 2>&1
+}
+
+# There is no window manager: give the keyboard to the window ourselves.
+focus() {
+    xdotool windowfocus --sync "$1"
+    sleep 0.2
+}
+
+type_text() {
+    xdotool type --delay 15 -- "$1"
+}
+
+# Clicks at X,Y inside WINDOW.
+click_at() {
+    xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+}
+
+# The text a message box puts on the clipboard on Ctrl+C: its caption, text and buttons.
+copy_message_box() {
+    focus "$1"
+    xdotool key ctrl+c
+    wait_for 5 eval 'xclip -o -selection clipboard >"$WORK/clipboard" 2>/dev/null && [[ -s $WORK/clipboard ]]' ||
+        die "the message box gave nothing to the clipboard"
+    cat "$WORK/clipboard"
+}
