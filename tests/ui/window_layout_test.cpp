@@ -50,7 +50,7 @@ TEST_F(WindowLayout, UsesTahomaElevenPixelsOnButtonFace) {
     EXPECT_TRUE(form.autoFillBackground());
 }
 
-struct ControlSpec {
+struct ExpectedControl {
     const char* name;
     const char* parent;
     QRect geometry;
@@ -59,7 +59,7 @@ struct ControlSpec {
 
 // Creation order, parents, positions, sizes and captions of every control.
 TEST_F(WindowLayout, ControlsStandWhereTheLayoutPutsThem) {
-    const std::vector<ControlSpec> expected = {
+    const std::vector<ExpectedControl> expected = {
         {"grpInputFile", "TForm1", {8, 16, 337, 49}, "File to convert:"},
         {"txtInputFile", "grpInputFile", {3, 18, 222, 21}, ""},
         {"btnBrowse", "grpInputFile", {231, 16, 99, 25}, "Browse"},
@@ -79,24 +79,24 @@ TEST_F(WindowLayout, ControlsStandWhereTheLayoutPutsThem) {
         }
     }
     std::vector<std::string> expectedNames;
-    for (const ControlSpec& spec : expected) {
-        expectedNames.push_back(spec.name);
+    for (const ExpectedControl& want : expected) {
+        expectedNames.push_back(want.name);
     }
     EXPECT_EQ(created, expectedNames);
 
-    for (const ControlSpec& spec : expected) {
-        SCOPED_TRACE(spec.name);
-        auto* control = form.findChild<QWidget*>(spec.name);
+    for (const ExpectedControl& want : expected) {
+        SCOPED_TRACE(want.name);
+        auto* control = form.findChild<QWidget*>(want.name);
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->parentWidget()->objectName(), spec.parent);
-        EXPECT_EQ(control->geometry(), spec.geometry);
+        EXPECT_EQ(control->parentWidget()->objectName(), want.parent);
+        EXPECT_EQ(control->geometry(), want.geometry);
         QString caption;
         if (auto* group = qobject_cast<QGroupBox*>(control)) {
             caption = group->title();
         } else {
             caption = control->property("text").toString();
         }
-        EXPECT_EQ(caption, spec.caption);
+        EXPECT_EQ(caption, want.caption);
     }
 }
 

@@ -35,12 +35,26 @@ wait_for() {
     done
 }
 
-# Starts Xvfb on a display it picks itself, so that tests can run side by side.
+# Starts Xvfb on a free display. Not -displayfd: that always takes the lowest free number,
+# so a server starting as another test's server on that number shuts down can lose its socket
+# to the one going away. A random number well away from the usual ones avoids that.
 start_x_server() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-    XVFB_PID=$!
-    wait_for 20 test -s "$WORK/display" || die "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-    export DISPLAY=:$(head -n1 "$WORK/display")
+    local attempt display
+    for attempt in $(seq 1 20); do
+        display=$((RANDOM % 900 + 100))
+        [[ -e /tmp/.X$display-lock || -e /tmp/.X11-unix/X$display ]] && continue
+        Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset 2>"$WORK/xvfb.log" &
+        XVFB_PID=$!
+        # Ours only if it is still running once the display answers.
+        if wait_for 10 xdpyinfo -display ":$display" >/dev/null 2>&1 && kill -0 "$XVFB_PID" 2>/dev/null; then
+            export DISPLAY=:$display
+            break
+        fi
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=
+    done
+    [[ -n $XVFB_PID ]] || die "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     # Keep the program's settings, caches and runtime files inside the scratch folder.
     mkdir -p "$WORK/home" "$WORK/runtime"
     chmod 700 "$WORK/runtime"

@@ -1,0 +1,40 @@
+#include "ui/desktop_interaction.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+
+namespace tarnwell {
+
+bool DesktopInteraction::ExecuteFileDialog(QWidget* owner, FileDialog& dialog) {
+    QFileDialog box(owner, dialog.title);
+    // Qt's own dialog behaves the same under every platform theme: a native one may insist
+    // that an opened file exists or ask before replacing one.
+    box.setOption(QFileDialog::DontUseNativeDialog);
+    box.setOption(QFileDialog::DontConfirmOverwrite);
+    box.setFileMode(QFileDialog::AnyFile);
+    box.setAcceptMode(dialog.kind == FileDialog::Kind::Save ? QFileDialog::AcceptSave
+                                                            : QFileDialog::AcceptOpen);
+    if (!dialog.fileName.isEmpty()) {
+        box.selectFile(dialog.fileName);
+    }
+    if (box.exec() != QDialog::Accepted) {
+        return false;
+    }
+    const QStringList chosen = box.selectedFiles();
+    if (chosen.isEmpty()) {
+        return false;
+    }
+    dialog.fileName = chosen.first();
+    return true;
+}
+
+QMessageBox::StandardButton DesktopInteraction::ShowMessage(QWidget* owner,
+                                                            const MessageBoxRequest& request) {
+    QMessageBox box(request.icon, request.caption, request.text, request.buttons, owner);
+    box.setTextFormat(Qt::PlainText);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void DesktopInteraction::OpenWithDesktop(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+}  // namespace tarnwell

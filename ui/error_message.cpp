@@ -1,0 +1,11 @@
+#include "ui/error_message.h"
+
+#include "core/error_text.h"
+
+namespace tarnwell {
+
+QString WithFullStop(const QString& message) {
+    return QString::fromStdString(WithClosingFullStop(message.toStdString()));
+}
+
+}  // namespace tarnwell

@@ -1,0 +1,109 @@
+#include "ui/keyboard_navigation.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QWidget>
+#include <algorithm>
+
+namespace tarnwell {
+
+namespace {
+
+// Walks `order` from `current` (or from before the first control when `current` is not in
+// it) and returns the first control that `accept` takes, going round.
+template <typename Accept>
+QWidget* NextMatching(const std::vector<QWidget*>& order, QWidget* current, bool forward,
+                      Accept accept) {
+    const int count = static_cast<int>(order.size());
+    if (count == 0) {
+        return nullptr;
+    }
+    const auto found = std::find(order.begin(), order.end(), current);
+    int index =
+        found != order.end() ? static_cast<int>(found - order.begin()) : (forward ? count - 1 : 0);
+    for (int step = 0; step < count; ++step) {
+        index = (index + (forward ? 1 : count - 1)) % count;
+        QWidget* candidate = order[static_cast<std::size_t>(index)];
+        if (candidate != current && accept(candidate)) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+bool IsUsable(const QWidget* control) { return control->isEnabled() && control->isVisible(); }
+
+}  // namespace
+
+std::vector<QWidget*> TabOrder(QWidget* window) {
+    std::vector<QWidget*> order;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        // Not the tab-focus flag: Qt clears it on unchecked radio buttons of a group.
+        if (w->window() == window && w->focusPolicy() != Qt::NoFocus) {
+            order.push_back(w);
+        }
+    }
+    return order;
+}
+
+bool IsTabStop(const QWidget* control) {
+    if (!IsUsable(control)) {
+        return false;
+    }
+    const auto* radio = qobject_cast<const QRadioButton*>(control);
+    return radio == nullptr || radio->isChecked();
+}
+
+QWidget* NextTabStop(QWidget* window, QWidget* current, bool forward) {
+    return NextMatching(TabOrder(window), current, forward, IsTabStop);
+}
+
+QWidget* NextInGroup(QWidget* window, QWidget* current, bool forward) {
+    std::vector<QWidget*> group = TabOrder(window);
+    std::erase_if(group, [current](const QWidget* w) {
+        return w->parentWidget() != current->parentWidget();
+    });
+    return NextMatching(group, current, forward, IsUsable);
+}
+
+ArrowKeyFocus::ArrowKeyFocus(QWidget* window) : QObject(window), window_(window) {}
+
+void ArrowKeyFocus::Attach() {
+    for (QWidget* control : TabOrder(window_)) {
+        // An edit box keeps the arrow keys for its caret.
+        if (qobject_cast<QLineEdit*>(control) == nullptr) {
+            control->installEventFilter(this);
+        }
+    }
+}
+
+bool ArrowKeyFocus::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        return false;
+    }
+    bool forward = false;
+    switch (key->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            forward = true;
+            break;
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            forward = false;
+            break;
+        default:
+            return false;
+    }
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (QWidget* next = NextInGroup(window_, control, forward)) {
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return true;
+}
+
+}  // namespace tarnwell
