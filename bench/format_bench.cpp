@@ -1,6 +1,7 @@
 // Formatting speed of each format, in input bytes per second, without any file work.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -31,6 +32,25 @@ void Format(benchmark::State& state, ConversionOptions options) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
+
+// The formatting work alone: the same buffer every time, so no fresh memory is touched.
+// Copying the input into place is part of each iteration.
+void FormatWarm(benchmark::State& state, ConversionOptions options) {
+    tarnwell::SetAnsiCodePage("UTF-8");
+    const auto& bytes = RandomInput();
+    auto buffer = tarnwell::PageBuffer::Allocate(tarnwell::InPlaceCapacity(bytes.size(), options));
+    for (auto _ : state) {
+        std::copy(bytes.begin(), bytes.end(), buffer.data() + buffer.capacity() - bytes.size());
+        tarnwell::FormatInPlace(buffer, bytes.size(), options);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+BENCHMARK_CAPTURE(FormatWarm, Hex, ConversionOptions{OutputFormat::Hex, false, ""})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FormatWarm, Dec, ConversionOptions{OutputFormat::Dec, false, ""})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FormatWarm, DecPrefixed, ConversionOptions{OutputFormat::Dec, true, "&H"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FormatWarm, CByteArray, ConversionOptions{OutputFormat::CByteArray, false, ""})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(Format, Hex, ConversionOptions{OutputFormat::Hex, false, ""})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Format, HexPrefixed, ConversionOptions{OutputFormat::Hex, true, "0x"})->Unit(benchmark::kMillisecond);
