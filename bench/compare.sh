@@ -14,6 +14,8 @@ size_mib=256
 
 [[ -x "$convert" ]] || { echo "no $convert: build first" >&2; exit 1; }
 head -c $((size_mib << 20)) /dev/urandom > "$input"
+# One untimed conversion first: the first reads of a freshly written file are slower here.
+"$convert" -o "$work/warm.out" "$input"; rm -f "$work/warm.out"
 
 # Seconds of wall time and peak resident KiB of one run, after flushing earlier writes so
 # that one run's write-back does not slow the next. Output files are removed first.
@@ -25,6 +27,7 @@ measure() {
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+best() { sort -n | head -1; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }
 
@@ -45,8 +48,9 @@ for format in hex dec c; do
     dd_time[$format]=$(median < "$work/d.$format")
     out_mib=$(( bytes >> 20 ))
     limit_kib=$(( (size_mib << 10) + (bytes >> 10) + (16 << 10) ))
-    printf '%-4s output %5d MiB: %6.2f s, dd %6.2f s, ratio to dd %s (target <= 1.50); peak %d MiB (limit %d MiB)\n' \
-        "$format" "$out_mib" "${ours[$format]}" "${dd_time[$format]}" \
+    printf '%-4s output %5d MiB: median %5.2f s (best %5.2f), dd median %5.2f s (best %5.2f): ratio %s (target <= 1.50); peak %d MiB (limit %d MiB)\n' \
+        "$format" "$out_mib" "${ours[$format]}" "$(best < "$work/t.$format")" \
+        "${dd_time[$format]}" "$(best < "$work/d.$format")" \
         "$(ratio "${ours[$format]}" "${dd_time[$format]}")" $(( peak[$format] >> 10 )) $(( limit_kib >> 10 ))
     rm -f "$out" "$work/dd.out"
 done

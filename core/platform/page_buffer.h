@@ -8,8 +8,8 @@
 namespace tarnwell {
 
 // A byte buffer whose capacity is fixed when it is made. Large buffers come straight from
-// the system as huge-page-backed mappings, so a fresh gigabyte is cheap to fill; pages
-// beyond the part written are never touched and cost no memory.
+// the system as mappings of their own: pages beyond the part written are never touched and
+// cost no memory, and the memory goes back to the system as soon as the buffer goes.
 class PageBuffer {
 public:
     PageBuffer() = default;
