@@ -1,9 +1,27 @@
 #include "ui/desktop_interaction.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 
 namespace tarnwell {
+
+namespace {
+
+// Qt's dialog can only select a file in a folder that exists: it opens the nearest folder
+// that does and names the rest relative to it, so the whole path comes back unchanged.
+void SelectRememberedFile(QFileDialog& box, const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QString folder = QFileInfo(absolute).absolutePath();
+    while (!QFileInfo(folder).isDir() && folder != QDir::rootPath()) {
+        folder = QFileInfo(folder).absolutePath();
+    }
+    box.setDirectory(folder);
+    box.selectFile(QDir(folder).relativeFilePath(absolute));
+}
+
+}  // namespace
 
 bool DesktopInteraction::ExecuteFileDialog(QWidget* owner, FileDialog& dialog) {
     QFileDialog box(owner, dialog.title);
@@ -15,7 +33,7 @@ bool DesktopInteraction::ExecuteFileDialog(QWidget* owner, FileDialog& dialog) {
     box.setAcceptMode(dialog.kind == FileDialog::Kind::Save ? QFileDialog::AcceptSave
                                                             : QFileDialog::AcceptOpen);
     if (!dialog.fileName.isEmpty()) {
-        box.selectFile(dialog.fileName);
+        SelectRememberedFile(box, dialog.fileName);
     }
     if (box.exec() != QDialog::Accepted) {
         return false;

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <optional>
 
 #include "window_fixture.h"
 
@@ -127,6 +129,25 @@ TEST_F(Commands, ConvertWritesTheFileAndAnswerNoOpensNothing) {
     EXPECT_EQ(box.request.buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(box.owner, &form);
     EXPECT_TRUE(user.opened.empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Commands, TheBusyCursorShowsWhileTheConversionRuns) {
+    WriteAll(Path("in.bin"), "data");
+    form.txtInputFile->setText(Path("in.bin"));
+    user.fileAnswers = {Path("out.txt")};
+    user.messageAnswers = {QMessageBox::No};
+    // The first events handled after the click are those the busy cursor lets through
+    // before the conversion starts.
+    std::optional<Qt::CursorShape> shapeDuringConversion;
+    QTimer::singleShot(0, [&] {
+        if (const QCursor* cursor = QApplication::overrideCursor())
+            shapeDuringConversion = cursor->shape();
+    });
+
+    Click(form.btnConvert);
+
+    EXPECT_EQ(shapeDuringConversion, Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

@@ -91,6 +91,16 @@ TEST_F(DesktopDialogs, DialogOpensWithTheNameLastConfirmed) {
     EXPECT_EQ(dialog.fileName, Path("picked before.bin"));
 }
 
+TEST_F(DesktopDialogs, NameInAFolderThatDoesNotExistComesBackWhole) {
+    FileDialog dialog(FileDialog::Kind::Open);
+    dialog.fileName = Path("no folder/deeper/x.bin");
+    WhenShown<QFileDialog>([&](QFileDialog* shown) {
+        QTest::keyClick(NameField(shown), Qt::Key_Return);
+    });
+    EXPECT_TRUE(desktop.ExecuteFileDialog(nullptr, dialog));
+    EXPECT_EQ(dialog.fileName, Path("no folder/deeper/x.bin"));
+}
+
 TEST_F(DesktopDialogs, CancelLeavesTheNameAsItWas) {
     FileDialog dialog(FileDialog::Kind::Open);
     dialog.fileName = Path("kept.bin");

@@ -37,9 +37,13 @@ sed 's|<titleLayout>.*</titleLayout>|<titleLayout>NLIC</titleLayout>|' /etc/xdg/
     >"$WORK/openbox-rc.xml"
 openbox --sm-disable --config-file "$WORK/openbox-rc.xml" >"$WORK/openbox.log" 2>&1 &
 sleep 1
-mkdir -p "$WORK/files/pictures"
-head -c 3000 /dev/urandom >"$WORK/files/pictures/logo.png"
-cd "$WORK/files" || die "no scratch folder"
+# A tidy folder of its own, since the save dialog and the error box show its full path.
+files=/tmp/tarnwell-demo
+[[ -e "$files" ]] && die "$files is in the way: move it aside first"
+trap 'rm -rf "$files"; session_cleanup' EXIT
+mkdir -p "$files/pictures"
+head -c 3000 /dev/urandom >"$files/pictures/logo.png"
+cd "$files" || die "no scratch folder"
 start_program "$program"
 window=$(find_window "$caption") || exit 1
 focus "$window"

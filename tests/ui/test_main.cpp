@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include "core/platform/code_page.h"
@@ -8,6 +9,9 @@
 // The tests need our application object, for its error handler, and never a real display.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's file dialog keeps its history in the user's configuration: keep ours out of it.
+    QTemporaryDir configuration;
+    qputenv("XDG_CONFIG_HOME", configuration.path().toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);
     tarnwell::TApplication application(argc, argv);
     application.SetTitle("Quenlow Converter");

@@ -20,6 +20,8 @@ class RecordingForm : public TForm1 {
     using TForm1::TForm1;
 
     std::vector<std::string> log;
+    // Whether the check box was enabled each time its handler ran.
+    std::vector<bool> boxEnabledInHandler;
 
     void FormShow() override {
         log.push_back("FormShow>");
@@ -28,6 +30,7 @@ class RecordingForm : public TForm1 {
     }
     void chkCustomStringClick() override {
         log.push_back("chkCustomStringClick");
+        boxEnabledInHandler.push_back(chkCustomString->isEnabled());
         TForm1::chkCustomStringClick();
     }
     void rbHexClick() override {

@@ -36,6 +36,9 @@ TEST_F(WindowState, CByteArrayUnchecksThenDisablesThePrefixBox) {
     Click(form.rbCByteArray);
     EXPECT_EQ(form.log, (Log{"chkCustomStringClick", "rbCByteArrayClick>", "chkCustomStringClick",
                              "<rbCByteArrayClick"}));
+    // Unchecked while still enabled, and only then disabled.
+    ASSERT_FALSE(form.boxEnabledInHandler.empty());
+    EXPECT_TRUE(form.boxEnabledInHandler.back());
     EXPECT_FALSE(form.chkCustomString->isChecked());
     EXPECT_FALSE(form.chkCustomString->isEnabled());
     EXPECT_FALSE(form.txtCustomString->isEnabled());
