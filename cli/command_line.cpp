@@ -88,8 +88,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (command.showHelp || command.showVersion) return command;
     if (command.outputPath && command.outputToDefaultName)
         throw UsageError("-o and -O cannot be used together");
-    if (command.outputPath && command.outputPath->empty())
-        throw UsageError("the output path is empty");
     if (operands.empty()) throw UsageError("no input file given");
     if (operands.size() > 1) throw UsageError("only one input file may be given");
     command.inputPath = operands.front();

@@ -69,12 +69,15 @@ int main(int argc, char** argv) {
                      error.what(), cli::kUsage, kProgram);
         return 2;
     }
-    if (command.showHelp) {
-        std::fputs(cli::HelpText().c_str(), stdout);
-        return 0;
-    }
-    if (command.showVersion) {
-        std::printf("%s %s\n", kProgram, kVersion);
+    if (command.showHelp || command.showVersion) {
+        if (command.showHelp)
+            std::fputs(cli::HelpText().c_str(), stdout);
+        else
+            std::printf("%s %s\n", kProgram, kVersion);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            PrintError("Stream write error");
+            return 1;
+        }
         return 0;
     }
 

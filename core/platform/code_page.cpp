@@ -76,7 +76,7 @@ void SetAnsiCodePage(std::string charset) {
     codePage = std::move(charset);
 }
 
-const std::string& AnsiCodePage() {
+std::string AnsiCodePage() {
     std::lock_guard lock(codePageMutex);
     return codePage;
 }
@@ -91,8 +91,9 @@ std::string ToAnsiCodePage(std::string_view utf8) {
 std::string AnsiCodePageToUtf8(std::string_view text) {
     if (IsAscii(text)) return std::string(text);
     const std::string source = AnsiCodePage();
-    if (IsUtf8Name(source)) return RepairUtf8(text, kReplacementCharacter);
-    return Convert(text, source, "UTF-8", kReplacementCharacter, false);
+    // A byte that is no character becomes "?", as it does on the way out.
+    if (IsUtf8Name(source)) return RepairUtf8(text, "?");
+    return Convert(text, source, "UTF-8", "?", false);
 }
 
 }  // namespace tarnwell

@@ -10,12 +10,13 @@ namespace tarnwell {
 void InitializeAnsiCodePage();
 // Pins the code page to a character set iconv knows, such as "CP1252" or "UTF-8".
 void SetAnsiCodePage(std::string charset);
-const std::string& AnsiCodePage();
+std::string AnsiCodePage();
 
 // UTF-8 text in the ANSI code page: ASCII unchanged, other characters by best fit where
 // one is defined, else "?".
 std::string ToAnsiCodePage(std::string_view utf8);
-// Text in the ANSI code page (as the command line receives it) as UTF-8.
+// Text in the ANSI code page (as the command line receives it) as UTF-8; a byte that is no
+// character there becomes "?".
 std::string AnsiCodePageToUtf8(std::string_view text);
 
 }  // namespace tarnwell

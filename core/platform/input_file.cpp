@@ -26,9 +26,10 @@ constexpr std::uint64_t kLargestRead = 1 << 20;
 // Reads of unknown length check memory again after each such step.
 constexpr std::uint64_t kGrowthStep = 64 << 20;
 
-// Files of /proc and /sys are regular but report a size that is not their content's.
+// Files of /proc, /sys, cgroup and other pseudo file systems are regular but report a size
+// that is not their content's, often 0; an empty file read to its end costs one read.
 bool SizeIsTrustworthy(int fd, const struct stat& info) {
-    if (!S_ISREG(info.st_mode)) return false;
+    if (!S_ISREG(info.st_mode) || info.st_size == 0) return false;
     struct statfs fs {};
     if (fstatfs(fd, &fs) != 0) return true;
     return fs.f_type != PROC_SUPER_MAGIC && fs.f_type != SYSFS_MAGIC;
@@ -69,13 +70,25 @@ InputFile::InputFile(const std::filesystem::path& path) {
 }
 
 InputFile InputFile::StandardInput() {
+    // Standard input has no path of its own to show.
+    const auto cannotOpen = [](int error) {
+        return ConversionError("Cannot open file \"" + std::string(kStandardInputName) + "\". " +
+                               SystemErrorDescription(error));
+    };
     int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0)
-        throw ConversionError(CannotOpenFileMessage("-", SystemErrorDescription(errno)));
+    if (fd < 0) throw cannotOpen(errno);
     struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        const int error = errno;
+        close(fd);
+        throw cannotOpen(error);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        close(fd);
+        throw cannotOpen(EISDIR);
+    }
     std::optional<std::uint64_t> size;
-    if (fstat(fd, &info) == 0 && SizeIsTrustworthy(fd, info) &&
-        lseek(fd, 0, SEEK_CUR) == 0)
+    if (SizeIsTrustworthy(fd, info) && lseek(fd, 0, SEEK_CUR) == 0)
         size = static_cast<std::uint64_t>(info.st_size);
     return InputFile(fd, size);
 }
@@ -121,17 +134,19 @@ void InputFile::ReadExactly(char* destination, std::uint64_t size) {
 }
 
 PageBuffer InputFile::ReadToEnd() {
-    // One byte past the limit tells a stream that is too large from one that just fits.
-    PageBuffer buffer = PageBuffer::Reserve(kMaxInputSize + 1);
+    // Room for one byte past the limit tells a stream that is too large from one that just
+    // fits. The buffer grows a step at a time, each step checked against free memory.
+    constexpr std::uint64_t kMostRoom = kMaxInputSize + 1;
+    EnsureMemoryAvailable(kGrowthStep);
+    PageBuffer buffer = PageBuffer::Map(kGrowthStep);
     std::uint64_t done = 0;
-    std::uint64_t checkedUpTo = 0;
     for (;;) {
-        if (done >= checkedUpTo) {
+        if (done == buffer.capacity()) {
             EnsureMemoryAvailable(kGrowthStep);
-            checkedUpTo = done + kGrowthStep;
+            buffer.Grow(std::min(buffer.capacity() + kGrowthStep, kMostRoom));
         }
         // Some /proc files refuse a read larger than the kernel will buffer at once.
-        std::uint64_t room = std::min({kMaxInputSize + 1 - done, checkedUpTo - done, kLargestRead});
+        const std::uint64_t room = std::min(buffer.capacity() - done, kLargestRead);
         ssize_t got = read(fd_, buffer.data() + done, room);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw ConversionError(kReadError);

@@ -14,6 +14,8 @@ namespace tarnwell {
 // capacity grows in steps of 8 KiB.
 inline constexpr std::uint64_t kMaxInputSize = 2147475456;
 
+inline constexpr char kStandardInputName[] = "standard input";
+
 // An input opened for reading under a shared lock, so no other converter writes it while
 // we read. Closed when destroyed.
 class InputFile {

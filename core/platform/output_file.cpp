@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "core/conversion_error.h"
 #include "core/platform/system_messages.h"
@@ -63,6 +64,17 @@ void WriteWholeFile(const std::filesystem::path& path, std::string_view text) {
         ThrowCannotCreate(path, FileInUseDescription());
     struct stat info {};
     if (fstat(file.get(), &info) != 0) ThrowCannotCreate(path, SystemErrorDescription(errno));
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+        // Holding a pipe's read end ourselves would swallow the text, and no reader leaving
+        // would ever stop us: write through a write-only descriptor, as any writer does.
+        Descriptor writer(open(("/proc/self/fd/" + std::to_string(file.get())).c_str(),
+                               O_WRONLY | O_CLOEXEC | O_NOCTTY));
+        if (writer.get() < 0) ThrowCannotCreate(path, SystemErrorDescription(errno));
+        file.Close();
+        WriteAll(writer.get(), text);
+        if (!writer.Close()) throw ConversionError(kWriteError);
+        return;
+    }
     if (S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(file.get(), 0) != 0)
         ThrowCannotCreate(path, SystemErrorDescription(errno));
     WriteAll(file.get(), text);

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cassert>
 #include <new>
 #include <utility>
 
@@ -18,9 +19,8 @@ constexpr std::size_t kMappingStep = 2 << 20;
 
 std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
 
-char* MapPages(std::size_t bytes, int extraFlags) {
-    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | extraFlags,
-                       -1, 0);
+char* MapPages(std::size_t bytes) {
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) ThrowOutOfMemory();
     // No MADV_HUGEPAGE: on the virtual machines we measured, fresh huge pages cost three to
     // five times more to first touch than ordinary pages (a 512 MiB text: 1.5 s against 0.45 s).
@@ -38,19 +38,30 @@ PageBuffer PageBuffer::Allocate(std::size_t capacity) {
     } else {
         EnsureMemoryAvailable(capacity);
         buffer.mappedBytes_ = RoundUp(capacity, kMappingStep);
-        buffer.data_ = MapPages(buffer.mappedBytes_, 0);
+        buffer.data_ = MapPages(buffer.mappedBytes_);
     }
     buffer.capacity_ = capacity;
     return buffer;
 }
 
-PageBuffer PageBuffer::Reserve(std::size_t capacity) {
+PageBuffer PageBuffer::Map(std::size_t capacity) {
     PageBuffer buffer;
     if (capacity == 0) return buffer;
     buffer.mappedBytes_ = RoundUp(capacity, kMappingStep);
-    buffer.data_ = MapPages(buffer.mappedBytes_, MAP_NORESERVE);
+    buffer.data_ = MapPages(buffer.mappedBytes_);
     buffer.capacity_ = capacity;
     return buffer;
+}
+
+void PageBuffer::Grow(std::size_t capacity) {
+    assert(mappedBytes_ != 0);
+    if (capacity <= capacity_) return;
+    const std::size_t mapped = RoundUp(capacity, kMappingStep);
+    void* moved = mremap(data_, mappedBytes_, mapped, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED) ThrowOutOfMemory();
+    data_ = static_cast<char*>(moved);
+    mappedBytes_ = mapped;
+    capacity_ = capacity;
 }
 
 PageBuffer::~PageBuffer() { reset(); }

@@ -21,8 +21,11 @@ public:
 
     // Raises "Out of memory" when the system cannot hold `capacity` bytes.
     static PageBuffer Allocate(std::size_t capacity);
-    // Address space only: memory is checked by the caller as the buffer fills.
-    static PageBuffer Reserve(std::size_t capacity);
+    // A mapping of its own, whatever the size, for a buffer that grows: memory is checked
+    // by the caller as the buffer fills.
+    static PageBuffer Map(std::size_t capacity);
+    // Enlarges a buffer made by Map without copying it; raises "Out of memory" on failure.
+    void Grow(std::size_t capacity);
 
     char* data() { return data_; }
     const char* data() const { return data_; }

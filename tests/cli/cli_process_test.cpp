@@ -105,6 +105,40 @@ TEST_F(ConvertCommand, HelpAndVersion) {
     EXPECT_NE(help.standardOutput.find("-f, --format"), std::string::npos);
 }
 
+// Runs a shell command in the test folder, with $T standing for the converter.
+ProcessResult Shell(const std::filesystem::path& dir, const std::string& script) {
+    return RunProcess({"sh", "-c", "T='" + kProgram + "'; " + script}, "", dir);
+}
+
+TEST_F(ConvertCommand, StandardInputThatCannotBeReadIsNamedAsSuch) {
+    auto closed = Shell(dir.path(), "$T - <&-");
+    EXPECT_EQ(closed.exitCode, 1);
+    EXPECT_EQ(closed.standardError,
+              "tarnwell-convert: Cannot open file \"standard input\". Bad file descriptor.\n");
+    auto folder = Shell(dir.path(), "$T - < .");
+    EXPECT_EQ(folder.standardError,
+              "tarnwell-convert: Cannot open file \"standard input\". Is a directory.\n");
+}
+
+TEST_F(ConvertCommand, StreamsNeedNoMoreAddressSpaceThanTheyUse) {
+    // Under a 1 GB address-space limit, a pipe must not ask for room for 2 GiB up front.
+    const auto result = Shell(dir.path(), "ulimit -v 1000000 && printf hi | $T -");
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(result.standardOutput, "6869");
+}
+
+TEST_F(ConvertCommand, OutputToAPipeReachesItsReader) {
+    // The reader takes a little and leaves: the converter must neither swallow the text
+    // nor hang once nobody reads any more.
+    const auto result = Shell(dir.path(),
+                              "mkfifo pipe && (head -c 6 pipe > got &) && "
+                              "timeout 20 $T -o pipe data.bin; echo \"status $?\"; wait");
+    EXPECT_EQ(test::ReadFile(dir / "got"), Expected(OutputFormat::Hex).substr(0, 6));
+    // Killed by SIGPIPE (141) when the reader leaves first, like any writer; not 124 (hung).
+    EXPECT_TRUE(result.standardOutput == "status 141\n" || result.standardOutput == "status 0\n")
+        << result.standardOutput;
+}
+
 TEST_F(ConvertCommand, XxdTurnsTheHexTextBackIntoTheInput) {
     ASSERT_EQ(Run({"-o", "hex.txt", "data.bin"}).exitCode, 0);
     const auto back = RunProcess({"xxd", "-r", "-p", (dir / "hex.txt").string()});

@@ -29,6 +29,8 @@ TEST(ParseCommandLine, AcceptsEveryFormOfTheOptions) {
         {{"--output=o.txt", "in.bin"}, OutputFormat::Hex, {}, "o.txt", false, "in.bin"},
         {{"-O", "in.bin"}, OutputFormat::Hex, {}, {}, true, "in.bin"},
         {{"-"}, OutputFormat::Hex, {}, {}, false, "-"},
+        // An empty output path is the file job's to refuse, as it refuses an empty input.
+        {{"-o", "", "in.bin"}, OutputFormat::Hex, {}, "", false, "in.bin"},
         {{"--", "-weird-name"}, OutputFormat::Hex, {}, {}, false, "-weird-name"},
     };
     for (const auto& c : cases) {
@@ -47,7 +49,6 @@ TEST(ParseCommandLine, RejectsWhatDoesNotFitTheUsage) {
         {"-f", "bin", "in.bin"},
         {"-f"},
         {"-o", "x.txt", "-O", "in.bin"},
-        {"-o", "", "in.bin"},
         {"a.bin", "b.bin"},
         {"--colour", "in.bin"},
         {"-x", "in.bin"},

@@ -186,5 +186,22 @@ TEST_F(ConvertFileTest, StreamsWithoutAKnownSizeAreReadToTheirEnd) {
     EXPECT_EQ(text.size() % 2, 0u);
 }
 
+TEST_F(ConvertFileTest, PseudoFilesThatClaimNoSizeAreReadAnyway) {
+    // cgroup files say they are empty, like those of /proc, yet have content.
+    for (const char* candidate : {"/sys/fs/cgroup/cgroup.controllers",
+                                  "/sys/fs/cgroup/unified/cgroup.controllers",
+                                  "/sys/fs/cgroup/memory/memory.limit_in_bytes"}) {
+        std::error_code error;
+        if (!std::filesystem::exists(candidate, error) || std::filesystem::file_size(candidate, error) != 0)
+            continue;
+        const std::string content = ReadFile(candidate);
+        if (content.empty()) continue;
+        ConvertFile(candidate, dir / "out.txt", {OutputFormat::Dec, false, ""});
+        EXPECT_EQ(ReadFile(dir / "out.txt").size() > content.size(), true) << candidate;
+        return;
+    }
+    GTEST_SKIP() << "no cgroup file with content here";
+}
+
 }  // namespace
 }  // namespace tarnwell

@@ -54,7 +54,7 @@ TEST(CodePageText, CommandLineTextComesBackAsUtf8) {
     EXPECT_EQ(AnsiCodePageToUtf8("\x80"), "\xE2\x82\xAC");
     EXPECT_EQ(ToAnsiCodePage("\xE2\x82\xAC&H"), "\x80&H");
     SetAnsiCodePage("UTF-8");
-    EXPECT_EQ(AnsiCodePageToUtf8("ok \xFF"), "ok \xEF\xBF\xBD");
+    EXPECT_EQ(AnsiCodePageToUtf8("ok \xFF"), "ok ?");
     EXPECT_EQ(ToAnsiCodePage("bad \xFF"), "bad ?");
 }
 
