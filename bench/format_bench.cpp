@@ -47,17 +47,28 @@ void FormatWarm(benchmark::State& state, ConversionOptions options) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-BENCHMARK_CAPTURE(FormatWarm, Hex, ConversionOptions{OutputFormat::Hex, false, ""})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FormatWarm, Dec, ConversionOptions{OutputFormat::Dec, false, ""})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FormatWarm, DecPrefixed, ConversionOptions{OutputFormat::Dec, true, "&H"})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FormatWarm, CByteArray, ConversionOptions{OutputFormat::CByteArray, false, ""})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FormatWarm, Hex, ConversionOptions{OutputFormat::Hex, false, ""})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FormatWarm, Dec, ConversionOptions{OutputFormat::Dec, false, ""})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FormatWarm, DecPrefixed, ConversionOptions{OutputFormat::Dec, true, "&H"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FormatWarm, CByteArray, ConversionOptions{OutputFormat::CByteArray, false, ""})
+    ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(Format, Hex, ConversionOptions{OutputFormat::Hex, false, ""})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Format, HexPrefixed, ConversionOptions{OutputFormat::Hex, true, "0x"})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Format, Dec, ConversionOptions{OutputFormat::Dec, false, ""})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Format, DecPrefixed, ConversionOptions{OutputFormat::Dec, true, "&H"})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Format, CByteArray, ConversionOptions{OutputFormat::CByteArray, false, ""})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Format, LongPrefix, ConversionOptions{OutputFormat::Dec, true, std::string(64, 'p')})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Format, Hex, ConversionOptions{OutputFormat::Hex, false, ""})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Format, HexPrefixed, ConversionOptions{OutputFormat::Hex, true, "0x"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Format, Dec, ConversionOptions{OutputFormat::Dec, false, ""})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Format, DecPrefixed, ConversionOptions{OutputFormat::Dec, true, "&H"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Format, CByteArray, ConversionOptions{OutputFormat::CByteArray, false, ""})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Format, LongPrefix,
+                  ConversionOptions{OutputFormat::Dec, true, std::string(64, 'p')})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

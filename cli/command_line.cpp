@@ -15,7 +15,7 @@ OutputFormat ParseFormat(const std::string& name) {
 
 // Takes the argument of an option, whether attached ("-fhex", "--format=hex") or next.
 class ArgumentReader {
-public:
+  public:
     explicit ArgumentReader(const std::vector<std::string>& arguments) : arguments_(arguments) {}
 
     bool done() const { return next_ >= arguments_.size(); }
@@ -26,7 +26,7 @@ public:
         return take();
     }
 
-private:
+  private:
     const std::vector<std::string>& arguments_;
     std::size_t next_ = 0;
 };

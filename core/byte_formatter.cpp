@@ -207,10 +207,9 @@ std::uint64_t MinFormattedSize(std::uint64_t byteCount, const ConversionOptions&
 
 OutputText FormatBytes(std::span<const std::uint8_t> bytes, const ConversionOptions& options) {
     const std::string prefix = AnsiPrefix(options);
-    const std::uint64_t capacity =
-        options.format == OutputFormat::Hex && prefix.empty()
-            ? SaturatingMultiply(bytes.size(), 2)
-            : CapacityFor(bytes, options.format, prefix.size());
+    const std::uint64_t capacity = options.format == OutputFormat::Hex && prefix.empty()
+                                       ? SaturatingMultiply(bytes.size(), 2)
+                                       : CapacityFor(bytes, options.format, prefix.size());
     OutputText text = AllocateText(capacity);
     char* end = FormatInto(bytes.data(), bytes.size(), text.data(), options.format, prefix);
     text.set_size(static_cast<std::size_t>(end - text.data()));

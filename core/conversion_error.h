@@ -7,7 +7,7 @@ namespace tarnwell {
 
 // The one error type of the conversion core: it carries the message the user sees.
 class ConversionError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

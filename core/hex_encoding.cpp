@@ -14,8 +14,9 @@ constexpr std::array<std::uint16_t, 256> MakeDigitPairs() {
     std::array<std::uint16_t, 256> pairs{};
     for (int byte = 0; byte < 256; ++byte) {
         // Little-endian: the high digit is the first character in memory.
-        pairs[byte] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(digits[byte >> 4]) |
-                                                 (static_cast<std::uint8_t>(digits[byte & 15]) << 8));
+        pairs[byte] =
+            static_cast<std::uint16_t>(static_cast<std::uint8_t>(digits[byte >> 4]) |
+                                       (static_cast<std::uint8_t>(digits[byte & 15]) << 8));
     }
     return pairs;
 }
@@ -35,7 +36,8 @@ __attribute__((target("avx2"))) void EncodeHexAvx2(const std::uint8_t* in, std::
     std::size_t i = 0;
     for (; i + 32 <= count; i += 32) {
         __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        __m256i high = _mm256_shuffle_epi8(digits, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), lowNibble));
+        __m256i high =
+            _mm256_shuffle_epi8(digits, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), lowNibble));
         __m256i low = _mm256_shuffle_epi8(digits, _mm256_and_si256(bytes, lowNibble));
         // Interleaving works per 128-bit lane; the permutes put the lanes back in order.
         __m256i first = _mm256_unpacklo_epi8(high, low);

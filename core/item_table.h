@@ -15,7 +15,7 @@ namespace tarnwell {
 // number again. Items longer than 32 bytes (a long prefix) are made from the prefix and a
 // table of bodies instead: see fitsStride().
 class ItemTable {
-public:
+  public:
     ItemTable(OutputFormat format, std::string_view ansiPrefix);
 
     static constexpr std::size_t kWidestStride = 32;
@@ -29,7 +29,7 @@ public:
     std::uint64_t shortest() const { return shortest_; }
     std::uint64_t longest() const { return longest_; }
 
-private:
+  private:
     std::size_t stride_ = 0;
     std::string text_;
     std::array<std::uint32_t, 256> lengths_{};

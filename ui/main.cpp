@@ -30,7 +30,8 @@ QtMessageHandler qtMessageHandler = nullptr;
 void StartUpMessageHandler(QtMsgType type, const QMessageLogContext& context,
                            const QString& message) {
     if (type == QtFatalMsg) ExitForWantOfADisplay();
-    const bool platformNoise = context.category && QByteArray(context.category).startsWith("qt.qpa");
+    const bool platformNoise =
+        context.category && QByteArray(context.category).startsWith("qt.qpa");
     if (!platformNoise && qtMessageHandler) qtMessageHandler(type, context, message);
 }
 

@@ -103,7 +103,8 @@ void InputFile::Close() {
     fd_ = -1;
 }
 
-PageBuffer InputFile::ReadAll(const std::function<std::uint64_t(std::uint64_t)>& outputSizeAtLeast) {
+PageBuffer InputFile::ReadAll(
+    const std::function<std::uint64_t(std::uint64_t)>& outputSizeAtLeast) {
     if (!knownSize_) return ReadToEnd();
     const std::uint64_t size = *knownSize_;
     if (size > kMaxInputSize) throw ConversionError(kTooLarge);

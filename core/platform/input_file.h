@@ -19,7 +19,7 @@ inline constexpr char kStandardInputName[] = "standard input";
 // An input opened for reading under a shared lock, so no other converter writes it while
 // we read. Closed when destroyed.
 class InputFile {
-public:
+  public:
     // Raises "Cannot open file ..." when the file cannot be opened or another process
     // holds a conflicting lock.
     explicit InputFile(const std::filesystem::path& path);
@@ -44,7 +44,7 @@ public:
 
     void Close();
 
-private:
+  private:
     InputFile(int fd, std::optional<std::uint64_t> knownSize);
     void ReadExactly(char* destination, std::uint64_t size);
     PageBuffer ReadToEnd();

@@ -22,7 +22,7 @@ constexpr char kWriteError[] = "Stream write error";
 constexpr std::size_t kLargestWrite = 1 << 20;
 
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() {
         if (fd_ >= 0) close(fd_);
@@ -37,7 +37,7 @@ public:
         return close(fd) == 0 || errno == EINTR;
     }
 
-private:
+  private:
     int fd_;
 };
 

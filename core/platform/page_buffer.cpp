@@ -17,7 +17,9 @@ namespace {
 constexpr std::size_t kMappingThreshold = 1 << 20;
 constexpr std::size_t kMappingStep = 2 << 20;
 
-std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
+std::size_t RoundUp(std::size_t value, std::size_t step) {
+    return (value + step - 1) / step * step;
+}
 
 char* MapPages(std::size_t bytes) {
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

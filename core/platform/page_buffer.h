@@ -11,7 +11,7 @@ namespace tarnwell {
 // the system as mappings of their own: pages beyond the part written are never touched and
 // cost no memory, and the memory goes back to the system as soon as the buffer goes.
 class PageBuffer {
-public:
+  public:
     PageBuffer() = default;
     ~PageBuffer();
     PageBuffer(PageBuffer&& other) noexcept;
@@ -41,7 +41,7 @@ public:
 
     void reset();
 
-private:
+  private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;

@@ -11,7 +11,7 @@ std::size_t Utf8SequenceLength(std::string_view text) {
     if (p[0] >= 0xC2 && p[0] <= 0xDF) return continuation(1) ? 2 : 0;
     if (p[0] >= 0xE0 && p[0] <= 0xEF) {
         if (!continuation(1) || !continuation(2)) return 0;
-        if (p[0] == 0xE0 && p[1] < 0xA0) return 0;  // overlong
+        if (p[0] == 0xE0 && p[1] < 0xA0) return 0;   // overlong
         if (p[0] == 0xED && p[1] >= 0xA0) return 0;  // surrogate
         return 3;
     }

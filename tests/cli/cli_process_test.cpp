@@ -15,7 +15,7 @@ using test::RunProcess;
 const std::string kProgram = TARNWELL_CONVERT_PATH;
 
 class ConvertCommand : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetAnsiCodePage("UTF-8");
         bytes = test::RandomBytes(50000, 42);
@@ -76,7 +76,8 @@ TEST_F(ConvertCommand, FailureExitsOneWithTheMessageAndAFullStop) {
     const auto result = Run({"-o", "out.txt", "missing.bin"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.standardOutput, "");
-    EXPECT_EQ(result.standardError, "tarnwell-convert: Cannot open file \"" + (dir / "missing.bin").string() +
+    EXPECT_EQ(result.standardError, "tarnwell-convert: Cannot open file \"" +
+                                        (dir / "missing.bin").string() +
                                         "\". No such file or directory.\n");
     EXPECT_EQ(test::ReadFile(dir / "out.txt"), "keep me");
 
@@ -148,11 +149,12 @@ TEST_F(ConvertCommand, XxdTurnsTheHexTextBackIntoTheInput) {
 
 TEST_F(ConvertCommand, TheCCompilerReadsTheArrayAsTheInputBytes) {
     ASSERT_EQ(Run({"-f", "c", "-o", "array.txt", "data.bin"}).exitCode, 0);
-    test::WriteFile(dir / "check.c",
-                    "#include <stdio.h>\n"
-                    "typedef unsigned char BYTE;\n"
-                    "#include \"array.txt\"\n"
-                    "int main(void) { fwrite(ByteArray, 1, sizeof ByteArray, stdout); return 0; }\n");
+    test::WriteFile(
+        dir / "check.c",
+        "#include <stdio.h>\n"
+        "typedef unsigned char BYTE;\n"
+        "#include \"array.txt\"\n"
+        "int main(void) { fwrite(ByteArray, 1, sizeof ByteArray, stdout); return 0; }\n");
     const auto compiled = RunProcess({"cc", "-std=c99", "-Wall", "-Werror", "-o",
                                       (dir / "check").string(), (dir / "check.c").string()});
     ASSERT_EQ(compiled.exitCode, 0) << compiled.standardError;

@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{kSample, Options(OutputFormat::Dec, false, "xyz"), "0,10,255,"},
         // High bytes are unsigned values.
         FormatCase{{0x80, 0xC8, 0x7F}, Options(OutputFormat::Dec), "128,200,127,"},
-        FormatCase{{0x80, 0xC8}, Options(OutputFormat::CByteArray, true, "0x"),
+        FormatCase{{0x80, 0xC8},
+                   Options(OutputFormat::CByteArray, true, "0x"),
                    "BYTE ByteArray[] = {0x128, 0x200, };\r\n"}));
 
 // Splits a CByteArray text into its lines, each without its CR LF.
@@ -102,7 +103,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST(CByteArrayWrap, FiftyMaximalBytesBreakAfterTheFortieth) {
-    const auto lines = Lines(Format(std::vector<std::uint8_t>(50, 255), Options(OutputFormat::CByteArray)));
+    const auto lines =
+        Lines(Format(std::vector<std::uint8_t>(50, 255), Options(OutputFormat::CByteArray)));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].size(), 220u);
     EXPECT_TRUE(lines[0].ends_with("255, "));
@@ -112,7 +114,8 @@ TEST(CByteArrayWrap, FiftyMaximalBytesBreakAfterTheFortieth) {
 }
 
 TEST(CByteArrayWrap, HundredSmallBytesBreakAfterTheSixtySeventh) {
-    const auto lines = Lines(Format(std::vector<std::uint8_t>(100, 7), Options(OutputFormat::CByteArray)));
+    const auto lines =
+        Lines(Format(std::vector<std::uint8_t>(100, 7), Options(OutputFormat::CByteArray)));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].size(), 20u + 67 * 3);
     EXPECT_EQ(lines[1].size(), 33u * 3 + 2);
@@ -135,7 +138,8 @@ TEST(CByteArrayWrap, AllByteValuesBreakAfterTheDocumentedValues) {
 }
 
 TEST(CByteArrayWrap, BreakAfterTheLastItemLeavesTheTrailerAlone) {
-    const std::string forty = Format(std::vector<std::uint8_t>(40, 255), Options(OutputFormat::CByteArray));
+    const std::string forty =
+        Format(std::vector<std::uint8_t>(40, 255), Options(OutputFormat::CByteArray));
     EXPECT_TRUE(forty.ends_with("255, \r\n};\r\n"));
     const std::string thirtyNine =
         Format(std::vector<std::uint8_t>(39, 255), Options(OutputFormat::CByteArray));
@@ -143,8 +147,8 @@ TEST(CByteArrayWrap, BreakAfterTheLastItemLeavesTheTrailerAlone) {
 }
 
 TEST(CByteArrayWrap, PrefixCountsTowardsTheLine) {
-    const auto lines = Lines(Format(std::vector<std::uint8_t>(30, 255),
-                                    Options(OutputFormat::CByteArray, true, "&H")));
+    const auto lines = Lines(
+        Format(std::vector<std::uint8_t>(30, 255), Options(OutputFormat::CByteArray, true, "&H")));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].size(), 20u + 29 * 7);
 }
@@ -152,20 +156,24 @@ TEST(CByteArrayWrap, PrefixCountsTowardsTheLine) {
 TEST(CodePage, PrefixIsConvertedToTheAnsiCodePage) {
     const std::vector<std::uint8_t> one = {1};
     SetAnsiCodePage("CP1252");
-    EXPECT_EQ(Format(one, Options(OutputFormat::Hex, true, "\xE2\x82\xAC")), "\x80" "01");
+    EXPECT_EQ(Format(one, Options(OutputFormat::Hex, true, "\xE2\x82\xAC")),
+              "\x80"
+              "01");
     // A character the code page lacks, with no near equivalent, becomes "?".
     EXPECT_EQ(Format(one, Options(OutputFormat::Hex, true, "\xE4\xB8\xAD")), "?01");
     EXPECT_EQ(Format(one, Options(OutputFormat::Hex, true, "&H")), "&H01");
     SetAnsiCodePage("UTF-8");
-    EXPECT_EQ(Format(one, Options(OutputFormat::Hex, true, "\xE2\x82\xAC")), "\xE2\x82\xAC" "01");
+    EXPECT_EQ(Format(one, Options(OutputFormat::Hex, true, "\xE2\x82\xAC")),
+              "\xE2\x82\xAC"
+              "01");
 }
 
 // Random bytes in every format, against the reference, through both entry points and with
 // prefixes short and long enough to take each of the formatter's paths.
 TEST(FormatterMatchesReference, RandomInputs) {
     SetAnsiCodePage("UTF-8");
-    const std::vector<std::string> prefixes = {"", "&H", "0x", "prefix-of-17-char",
-                                               std::string(40, 'p'), std::string(300, 'q')};
+    const std::vector<std::string> prefixes = {
+        "", "&H", "0x", "prefix-of-17-char", std::string(40, 'p'), std::string(300, 'q')};
     std::uint32_t seed = 1;
     for (OutputFormat format : {OutputFormat::Hex, OutputFormat::Dec, OutputFormat::CByteArray}) {
         for (const auto& prefix : prefixes) {
@@ -189,7 +197,7 @@ TEST(FormatterMatchesReference, RandomInputs) {
 }
 
 class MemoryLimit : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { OverrideAvailableMemoryForTesting(std::nullopt); }
 };
 

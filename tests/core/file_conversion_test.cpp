@@ -18,7 +18,7 @@ using test::ReadFile;
 using test::WriteFile;
 
 class ConvertFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { SetAnsiCodePage("UTF-8"); }
     void TearDown() override { OverrideAvailableMemoryForTesting(std::nullopt); }
 
@@ -79,8 +79,7 @@ TEST_F(ConvertFileTest, NewOutputGetsTheUsualPermissions) {
     const mode_t previous = umask(022);
     ConvertFile(dir / "in.bin", dir / "out.txt", {});
     umask(previous);
-    EXPECT_EQ(std::filesystem::status(dir / "out.txt").permissions(),
-              std::filesystem::perms(0644));
+    EXPECT_EQ(std::filesystem::status(dir / "out.txt").permissions(), std::filesystem::perms(0644));
 }
 
 // Failures on the input side: the exact message, and the output left as it was.
@@ -89,7 +88,8 @@ TEST_F(ConvertFileTest, InputFailuresNameTheFileAndLeaveTheOutputAlone) {
     std::filesystem::create_directory(dir / "folder");
     const std::string base = dir.path().string();
     const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
-        {dir / "missing.bin", "Cannot open file \"" + base + "/missing.bin\". No such file or directory"},
+        {dir / "missing.bin",
+         "Cannot open file \"" + base + "/missing.bin\". No such file or directory"},
         {"", "Cannot open file \"\". No such file or directory"},
         {dir / "folder", "Cannot open file \"" + base + "/folder\". Is a directory"},
         {dir / "nowhere" / "x.bin",
@@ -108,16 +108,17 @@ TEST_F(ConvertFileTest, InputFailuresNameTheFileAndLeaveTheOutputAlone) {
 
 TEST_F(ConvertFileTest, RelativeInputPathIsShownAbsolute) {
     test::CurrentDirectory inside(dir.path());
-    EXPECT_EQ(ErrorOf("sub/../gone.bin", "out.txt"),
-              "Cannot open file \"" + dir.path().string() + "/gone.bin\". No such file or directory");
+    EXPECT_EQ(ErrorOf("sub/../gone.bin", "out.txt"), "Cannot open file \"" + dir.path().string() +
+                                                         "/gone.bin\". No such file or directory");
 }
 
 TEST_F(ConvertFileTest, OutputFailuresNameTheFile) {
     WriteFile(dir / "in.bin", "data");
     std::filesystem::create_directory(dir / "folder");
     const std::string base = dir.path().string();
-    EXPECT_EQ(ErrorOf(dir / "in.bin", dir / "no-such-folder" / "out.txt"),
-              "Cannot create file \"" + base + "/no-such-folder/out.txt\". No such file or directory");
+    EXPECT_EQ(
+        ErrorOf(dir / "in.bin", dir / "no-such-folder" / "out.txt"),
+        "Cannot create file \"" + base + "/no-such-folder/out.txt\". No such file or directory");
     EXPECT_EQ(ErrorOf(dir / "in.bin", dir / "folder"),
               "Cannot create file \"" + base + "/folder\". Is a directory");
     EXPECT_EQ(ErrorOf(dir / "in.bin", ""), "Cannot create file \"\". No such file or directory");
@@ -188,11 +189,12 @@ TEST_F(ConvertFileTest, StreamsWithoutAKnownSizeAreReadToTheirEnd) {
 
 TEST_F(ConvertFileTest, PseudoFilesThatClaimNoSizeAreReadAnyway) {
     // cgroup files say they are empty, like those of /proc, yet have content.
-    for (const char* candidate : {"/sys/fs/cgroup/cgroup.controllers",
-                                  "/sys/fs/cgroup/unified/cgroup.controllers",
-                                  "/sys/fs/cgroup/memory/memory.limit_in_bytes"}) {
+    for (const char* candidate :
+         {"/sys/fs/cgroup/cgroup.controllers", "/sys/fs/cgroup/unified/cgroup.controllers",
+          "/sys/fs/cgroup/memory/memory.limit_in_bytes"}) {
         std::error_code error;
-        if (!std::filesystem::exists(candidate, error) || std::filesystem::file_size(candidate, error) != 0)
+        if (!std::filesystem::exists(candidate, error) ||
+            std::filesystem::file_size(candidate, error) != 0)
             continue;
         const std::string content = ReadFile(candidate);
         if (content.empty()) continue;

@@ -21,21 +21,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BaseNameCase{"C:\\data\\logo.png", "logo"},
                       BaseNameCase{"C:\\data\\archive.tar.gz", "archive.tar"},
                       BaseNameCase{"C:\\my.dir\\notes", "notes"},
-                      BaseNameCase{"C:name.bin", "name"},
-                      BaseNameCase{"name.", "name"},
-                      BaseNameCase{".profile", ""},
-                      BaseNameCase{"C:\\data\\", ""},
+                      BaseNameCase{"C:name.bin", "name"}, BaseNameCase{"name.", "name"},
+                      BaseNameCase{".profile", ""}, BaseNameCase{"C:\\data\\", ""},
                       BaseNameCase{"", ""},
                       // On Linux "/" separates too, and a colon ends only a leading drive part.
                       BaseNameCase{"/home/ann/logo.png", "logo"},
-                      BaseNameCase{"dir/sub/x.bin", "x"},
-                      BaseNameCase{"dir/sub.d/file", "file"},
+                      BaseNameCase{"dir/sub/x.bin", "x"}, BaseNameCase{"dir/sub.d/file", "file"},
                       BaseNameCase{"C:/data/logo.png", "logo"},
                       BaseNameCase{"/data/report 12:30.log", "report 12:30"},
-                      BaseNameCase{"ab:c.txt", "ab:c"},
-                      BaseNameCase{"D:b.txt", "b"},
-                      BaseNameCase{"/srv/dir/", ""},
-                      BaseNameCase{"./.hidden.cfg", ".hidden"},
+                      BaseNameCase{"ab:c.txt", "ab:c"}, BaseNameCase{"D:b.txt", "b"},
+                      BaseNameCase{"/srv/dir/", ""}, BaseNameCase{"./.hidden.cfg", ".hidden"},
                       BaseNameCase{"/tmp/caf\xC3\xA9.bin", "caf\xC3\xA9"}));
 
 TEST(DefaultOutputFileName, PrefixBaseNameAndTxt) {

@@ -10,16 +10,18 @@ namespace tarnwell::test {
 
 // A fresh directory under the system's temporary folder, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const {
+        return path_ / name;
+    }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -30,23 +32,23 @@ std::string AsString(const std::vector<std::uint8_t>& bytes);
 
 // Holds a flock on a file from another process until destroyed.
 class LockHeldElsewhere {
-public:
+  public:
     LockHeldElsewhere(const std::filesystem::path& path, bool exclusive);
     ~LockHeldElsewhere();
     LockHeldElsewhere(const LockHeldElsewhere&) = delete;
     LockHeldElsewhere& operator=(const LockHeldElsewhere&) = delete;
 
-private:
+  private:
     int child_ = -1;
 };
 
 // Changes the working directory for the lifetime of the object.
 class CurrentDirectory {
-public:
+  public:
     explicit CurrentDirectory(const std::filesystem::path& path);
     ~CurrentDirectory();
 
-private:
+  private:
     std::filesystem::path previous_;
 };
 

@@ -94,9 +94,8 @@ TEST_F(DesktopDialogs, DialogOpensWithTheNameLastConfirmed) {
 TEST_F(DesktopDialogs, NameInAFolderThatDoesNotExistComesBackWhole) {
     FileDialog dialog(FileDialog::Kind::Open);
     dialog.fileName = Path("no folder/deeper/x.bin");
-    WhenShown<QFileDialog>([&](QFileDialog* shown) {
-        QTest::keyClick(NameField(shown), Qt::Key_Return);
-    });
+    WhenShown<QFileDialog>(
+        [&](QFileDialog* shown) { QTest::keyClick(NameField(shown), Qt::Key_Return); });
     EXPECT_TRUE(desktop.ExecuteFileDialog(nullptr, dialog));
     EXPECT_EQ(dialog.fileName, Path("no folder/deeper/x.bin"));
 }
