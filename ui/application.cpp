@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include <QIcon>
+#include <QSettings>
 #include <QWidget>
 #include <exception>
 #include <new>
@@ -21,6 +22,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setOrganizationName(kOrganization);
     setDesktopFileName(kDesktopName);
     setWindowIcon(QIcon(":/icons/tarnwell-converter.png"));
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, settingsForThisRun_.path());
+    }
 }
 
 void TApplication::SetInteraction(UserInteraction* interaction) {

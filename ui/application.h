@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTemporaryDir>
 #include <exception>
 
 #include "ui/desktop_interaction.h"
@@ -35,6 +36,9 @@ class TApplication : public QApplication {
     void ShowError(QObject* receiver, const QString& message);
 
   private:
+    // Qt's file dialog keeps its history (last folder, recent places) in the user's settings;
+    // the program remembers nothing between runs, so that history lives here and goes at exit.
+    QTemporaryDir settingsForThisRun_;
     QString title_;
     DesktopInteraction desktop_;
     UserInteraction* interaction_ = &desktop_;

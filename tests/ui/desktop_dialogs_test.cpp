@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -98,6 +99,19 @@ TEST_F(DesktopDialogs, NameInAFolderThatDoesNotExistComesBackWhole) {
         [&](QFileDialog* shown) { QTest::keyClick(NameField(shown), Qt::Key_Return); });
     EXPECT_TRUE(desktop.ExecuteFileDialog(nullptr, dialog));
     EXPECT_EQ(dialog.fileName, Path("no folder/deeper/x.bin"));
+}
+
+TEST_F(DesktopDialogs, NothingIsRememberedForTheNextRun) {
+    FileDialog dialog(FileDialog::Kind::Open);
+    dialog.fileName = Path("picked.bin");
+    WhenShown<QFileDialog>(
+        [&](QFileDialog* shown) { QTest::keyClick(NameField(shown), Qt::Key_Return); });
+    ASSERT_TRUE(desktop.ExecuteFileDialog(nullptr, dialog));
+    // Qt's dialog writes its history on closing; none of it may reach the user's settings.
+    const QString userSettings = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_FALSE(userSettings.isEmpty());
+    EXPECT_TRUE(QDir(userSettings).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
+        << QDir(userSettings).entryList().join(' ').toStdString();
 }
 
 TEST_F(DesktopDialogs, CancelLeavesTheNameAsItWas) {
