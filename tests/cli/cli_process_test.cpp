@@ -122,6 +122,9 @@ TEST_F(ConvertCommand, StandardInputThatCannotBeReadIsNamedAsSuch) {
 }
 
 TEST_F(ConvertCommand, StreamsNeedNoMoreAddressSpaceThanTheyUse) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer itself needs terabytes of address space";
+#endif
     // Under a 1 GB address-space limit, a pipe must not ask for room for 2 GiB up front.
     const auto result = Shell(dir.path(), "ulimit -v 1000000 && printf hi | $T -");
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
