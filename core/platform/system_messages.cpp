@@ -1,6 +1,7 @@
 #include "core/platform/system_messages.h"
 
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 #include "core/platform/utf8.h"
@@ -23,11 +24,25 @@ std::string SystemErrorDescription(int errorCode) {
 
 std::string FileInUseDescription() { return "The file is in use by another process"; }
 
+namespace {
+
+// The current directory even after it has been removed, when getcwd no longer answers: the
+// kernel still names it, with " (deleted)" after it.
+std::filesystem::path CurrentDirectory() {
+    std::error_code error;
+    std::filesystem::path current = std::filesystem::current_path(error);
+    if (!error) return current;
+    std::string named = std::filesystem::read_symlink("/proc/self/cwd", error).native();
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (named.ends_with(kDeleted)) named.resize(named.size() - kDeleted.size());
+    return named;
+}
+
+}  // namespace
+
 std::string FullPathForMessage(const std::filesystem::path& path) {
     if (path.empty()) return {};
-    std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(path, error);
-    if (error) full = path;
+    const std::filesystem::path full = path.is_absolute() ? path : CurrentDirectory() / path;
     return RepairUtf8(full.lexically_normal().native(), kReplacementCharacter);
 }
 

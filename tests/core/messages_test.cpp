@@ -49,6 +49,14 @@ TEST(FullPathForMessage, AbsoluteAndNormalised) {
     EXPECT_EQ(FullPathForMessage("/tmp/\xFF.bin"), "/tmp/\xEF\xBF\xBD.bin");
 }
 
+TEST(FullPathForMessage, StaysAbsoluteWhenTheCurrentDirectoryIsGone) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "gone");
+    test::CurrentDirectory inside(dir / "gone");
+    std::filesystem::remove(dir / "gone");
+    EXPECT_EQ(FullPathForMessage("missing.bin"), (dir / "gone" / "missing.bin").string());
+}
+
 TEST(CodePageText, CommandLineTextComesBackAsUtf8) {
     SetAnsiCodePage("CP1252");
     EXPECT_EQ(AnsiCodePageToUtf8("\x80"), "\xE2\x82\xAC");
