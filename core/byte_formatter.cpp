@@ -158,6 +158,8 @@ std::uint64_t CapacityFor(std::span<const std::uint8_t> bytes, OutputFormat form
                           std::uint64_t prefixLength) {
     const std::uint64_t quickBound =
         TextSize(format, SaturatingMultiply(bytes.size(), LongestItem(format, prefixLength)));
+    // Hex items all have one length: the quick bound is exact.
+    if (format == OutputFormat::Hex) return quickBound;
     const auto available = AvailableMemory();
     if (!available || SaturatingAdd(quickBound, kSlack) <= *available) return quickBound;
     return TextSize(format, ItemCharacters(bytes, format, prefixLength));
@@ -207,10 +209,7 @@ std::uint64_t MinFormattedSize(std::uint64_t byteCount, const ConversionOptions&
 
 OutputText FormatBytes(std::span<const std::uint8_t> bytes, const ConversionOptions& options) {
     const std::string prefix = AnsiPrefix(options);
-    const std::uint64_t capacity = options.format == OutputFormat::Hex && prefix.empty()
-                                       ? SaturatingMultiply(bytes.size(), 2)
-                                       : CapacityFor(bytes, options.format, prefix.size());
-    OutputText text = AllocateText(capacity);
+    OutputText text = AllocateText(CapacityFor(bytes, options.format, prefix.size()));
     char* end = FormatInto(bytes.data(), bytes.size(), text.data(), options.format, prefix);
     text.set_size(static_cast<std::size_t>(end - text.data()));
     return text;

@@ -7,20 +7,24 @@ namespace tarnwell {
 
 namespace {
 
-// Whether the input can be read straight into the buffer its text is made in.
-bool CanFormatInPlace(const InputFile& input, const ConversionOptions& options) {
+// The size of one buffer that takes both the input and its text, when the input can be read
+// straight into it: its size known in advance and the buffer within the memory available.
+std::optional<std::uint64_t> InPlaceCapacityThatFits(const InputFile& input,
+                                                     const ConversionOptions& options) {
     const auto size = input.knownSize();
-    if (!size || *size > kMaxInputSize) return false;
+    if (!size || *size > kMaxInputSize) return std::nullopt;
+    const std::uint64_t capacity = InPlaceCapacity(*size, options);
     const auto available = AvailableMemory();
     // When memory is short, the separate buffers let the text be sized exactly.
-    return !available || InPlaceCapacity(*size, options) <= *available;
+    if (available && capacity > *available) return std::nullopt;
+    return capacity;
 }
 
 }  // namespace
 
 OutputText FormatInput(InputFile input, const ConversionOptions& options) {
-    if (CanFormatInPlace(input, options)) {
-        PageBuffer buffer = input.ReadIntoTail(InPlaceCapacity(*input.knownSize(), options));
+    if (const auto capacity = InPlaceCapacityThatFits(input, options)) {
+        PageBuffer buffer = input.ReadIntoTail(*capacity);
         input.Close();
         FormatInPlace(buffer, *input.knownSize(), options);
         return buffer;

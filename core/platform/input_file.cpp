@@ -42,55 +42,43 @@ std::uint64_t Saturate(std::uint64_t a, std::uint64_t b) {
 
 }  // namespace
 
-InputFile::InputFile(int fd, std::optional<std::uint64_t> knownSize)
-    : fd_(fd), knownSize_(knownSize) {}
+InputFile::InputFile(int fd) : fd_(fd) {}
 
-InputFile::InputFile(const std::filesystem::path& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) throw ConversionError(CannotOpenFileMessage(path, SystemErrorDescription(errno)));
-    fd_ = fd;
+InputFile::InputFile(const std::filesystem::path& path) : InputFile(Open(path)) {}
 
+InputFile InputFile::Open(const std::filesystem::path& path) {
+    const auto openError = [&](int error) {
+        return ConversionError(CannotOpenFileMessage(path, SystemErrorDescription(error)));
+    };
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw openError(errno);
+    InputFile input(fd);
     // Others may read along with us, but nobody writes while we read. The size is taken
     // only once we hold the lock, so a writer that finished just before cannot cut it short.
-    if (flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        Close();
+    if (flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         throw ConversionError(CannotOpenFileMessage(path, FileInUseDescription()));
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        int error = errno;
-        Close();
-        throw ConversionError(CannotOpenFileMessage(path, SystemErrorDescription(error)));
-    }
-    if (S_ISDIR(info.st_mode)) {
-        Close();
-        throw ConversionError(CannotOpenFileMessage(path, SystemErrorDescription(EISDIR)));
-    }
-    if (SizeIsTrustworthy(fd, info)) knownSize_ = static_cast<std::uint64_t>(info.st_size);
+    input.Inspect(openError);
+    return input;
 }
 
 InputFile InputFile::StandardInput() {
-    // Standard input has no path of its own to show.
-    const auto cannotOpen = [](int error) {
-        return ConversionError("Cannot open file \"" + std::string(kStandardInputName) + "\". " +
-                               SystemErrorDescription(error));
+    const auto openError = [](int error) {
+        return ConversionError(CannotOpenStandardInputMessage(SystemErrorDescription(error)));
     };
-    int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) throw cannotOpen(errno);
+    const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) throw openError(errno);
+    InputFile input(fd);
+    input.Inspect(openError);
+    // What was read of it already is not ours to count.
+    if (input.knownSize_ && lseek(fd, 0, SEEK_CUR) != 0) input.knownSize_.reset();
+    return input;
+}
+
+void InputFile::Inspect(const std::function<ConversionError(int)>& openError) {
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        const int error = errno;
-        close(fd);
-        throw cannotOpen(error);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        close(fd);
-        throw cannotOpen(EISDIR);
-    }
-    std::optional<std::uint64_t> size;
-    if (SizeIsTrustworthy(fd, info) && lseek(fd, 0, SEEK_CUR) == 0)
-        size = static_cast<std::uint64_t>(info.st_size);
-    return InputFile(fd, size);
+    if (fstat(fd_, &info) != 0) throw openError(errno);
+    if (S_ISDIR(info.st_mode)) throw openError(EISDIR);
+    if (SizeIsTrustworthy(fd_, info)) knownSize_ = static_cast<std::uint64_t>(info.st_size);
 }
 
 InputFile::~InputFile() { Close(); }
@@ -138,8 +126,7 @@ PageBuffer InputFile::ReadToEnd() {
     // Room for one byte past the limit tells a stream that is too large from one that just
     // fits. The buffer grows a step at a time, each step checked against free memory.
     constexpr std::uint64_t kMostRoom = kMaxInputSize + 1;
-    EnsureMemoryAvailable(kGrowthStep);
-    PageBuffer buffer = PageBuffer::Map(kGrowthStep);
+    PageBuffer buffer;
     std::uint64_t done = 0;
     for (;;) {
         if (done == buffer.capacity()) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/conversion_error.h"
 #include "core/platform/page_buffer.h"
 
 namespace tarnwell {
@@ -13,8 +14,6 @@ namespace tarnwell {
 // The largest input we take: the input's size is held as a signed 32-bit count whose
 // capacity grows in steps of 8 KiB.
 inline constexpr std::uint64_t kMaxInputSize = 2147475456;
-
-inline constexpr char kStandardInputName[] = "standard input";
 
 // An input opened for reading under a shared lock, so no other converter writes it while
 // we read. Closed when destroyed.
@@ -45,7 +44,11 @@ class InputFile {
     void Close();
 
   private:
-    InputFile(int fd, std::optional<std::uint64_t> knownSize);
+    explicit InputFile(int fd);
+    static InputFile Open(const std::filesystem::path& path);
+    // Refuses a directory and notes the size when the system knows it in advance.
+    // `openError` makes the error to raise for an error code.
+    void Inspect(const std::function<ConversionError(int)>& openError);
     void ReadExactly(char* destination, std::uint64_t size);
     PageBuffer ReadToEnd();
 

@@ -30,6 +30,10 @@ class Descriptor {
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    void Replace(int fd) {
+        if (fd_ >= 0) close(fd_);
+        fd_ = fd;
+    }
     // Closing can report a write that failed late (a full disk on a network share).
     bool Close() {
         int fd = fd_;
@@ -67,13 +71,10 @@ void WriteWholeFile(const std::filesystem::path& path, std::string_view text) {
     if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
         // Holding a pipe's read end ourselves would swallow the text, and no reader leaving
         // would ever stop us: write through a write-only descriptor, as any writer does.
-        Descriptor writer(open(("/proc/self/fd/" + std::to_string(file.get())).c_str(),
-                               O_WRONLY | O_CLOEXEC | O_NOCTTY));
-        if (writer.get() < 0) ThrowCannotCreate(path, SystemErrorDescription(errno));
-        file.Close();
-        WriteAll(writer.get(), text);
-        if (!writer.Close()) throw ConversionError(kWriteError);
-        return;
+        const int writer = open(("/proc/self/fd/" + std::to_string(file.get())).c_str(),
+                                O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (writer < 0) ThrowCannotCreate(path, SystemErrorDescription(errno));
+        file.Replace(writer);
     }
     if (S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(file.get(), 0) != 0)
         ThrowCannotCreate(path, SystemErrorDescription(errno));

@@ -46,22 +46,17 @@ PageBuffer PageBuffer::Allocate(std::size_t capacity) {
     return buffer;
 }
 
-PageBuffer PageBuffer::Map(std::size_t capacity) {
-    PageBuffer buffer;
-    if (capacity == 0) return buffer;
-    buffer.mappedBytes_ = RoundUp(capacity, kMappingStep);
-    buffer.data_ = MapPages(buffer.mappedBytes_);
-    buffer.capacity_ = capacity;
-    return buffer;
-}
-
 void PageBuffer::Grow(std::size_t capacity) {
-    assert(mappedBytes_ != 0);
     if (capacity <= capacity_) return;
     const std::size_t mapped = RoundUp(capacity, kMappingStep);
-    void* moved = mremap(data_, mappedBytes_, mapped, MREMAP_MAYMOVE);
-    if (moved == MAP_FAILED) ThrowOutOfMemory();
-    data_ = static_cast<char*>(moved);
+    if (data_ == nullptr) {
+        data_ = MapPages(mapped);
+    } else {
+        assert(mappedBytes_ != 0);  // a heap block cannot grow in place
+        void* moved = mremap(data_, mappedBytes_, mapped, MREMAP_MAYMOVE);
+        if (moved == MAP_FAILED) ThrowOutOfMemory();
+        data_ = static_cast<char*>(moved);
+    }
     mappedBytes_ = mapped;
     capacity_ = capacity;
 }

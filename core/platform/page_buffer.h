@@ -7,9 +7,10 @@
 
 namespace tarnwell {
 
-// A byte buffer whose capacity is fixed when it is made. Large buffers come straight from
-// the system as mappings of their own: pages beyond the part written are never touched and
-// cost no memory, and the memory goes back to the system as soon as the buffer goes.
+// A byte buffer whose capacity is set when it is made (or, for a stream of unknown length,
+// grown in steps). Large buffers come straight from the system as mappings of their own: pages
+// beyond the part written are never touched and cost no memory, and the memory goes back to the
+// system as soon as the buffer goes.
 class PageBuffer {
   public:
     PageBuffer() = default;
@@ -21,10 +22,8 @@ class PageBuffer {
 
     // Raises "Out of memory" when the system cannot hold `capacity` bytes.
     static PageBuffer Allocate(std::size_t capacity);
-    // A mapping of its own, whatever the size, for a buffer that grows: memory is checked
-    // by the caller as the buffer fills.
-    static PageBuffer Map(std::size_t capacity);
-    // Enlarges a buffer made by Map without copying it; raises "Out of memory" on failure.
+    // Enlarges an empty buffer, or one that has grown before, without copying it: the caller
+    // checks memory as the buffer fills. Raises "Out of memory" on failure.
     void Grow(std::size_t capacity);
 
     char* data() { return data_; }

@@ -46,8 +46,20 @@ std::string FullPathForMessage(const std::filesystem::path& path) {
     return RepairUtf8(full.lexically_normal().native(), kReplacementCharacter);
 }
 
+namespace {
+
+std::string CannotOpenMessage(const std::string& shownName, const std::string& reason) {
+    return "Cannot open file \"" + shownName + "\". " + reason;
+}
+
+}  // namespace
+
 std::string CannotOpenFileMessage(const std::filesystem::path& path, const std::string& reason) {
-    return "Cannot open file \"" + FullPathForMessage(path) + "\". " + reason;
+    return CannotOpenMessage(FullPathForMessage(path), reason);
+}
+
+std::string CannotOpenStandardInputMessage(const std::string& reason) {
+    return CannotOpenMessage("standard input", reason);
 }
 
 std::string CannotCreateFileMessage(const std::filesystem::path& path, const std::string& reason) {

@@ -17,6 +17,8 @@ std::string FileInUseDescription();
 std::string FullPathForMessage(const std::filesystem::path& path);
 
 std::string CannotOpenFileMessage(const std::filesystem::path& path, const std::string& reason);
+// Standard input has no path of its own: the message names it as "standard input".
+std::string CannotOpenStandardInputMessage(const std::string& reason);
 std::string CannotCreateFileMessage(const std::filesystem::path& path, const std::string& reason);
 
 }  // namespace tarnwell
