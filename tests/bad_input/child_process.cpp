@@ -207,39 +207,6 @@ ProcessResult RunConverter(const std::vector<std::string>& arguments, const RunO
     return ConverterProcess(arguments, options).Finish();
 }
 
-LockHolder::LockHolder(const std::filesystem::path& path, int lockOperation) {
-    int ready[2];
-    int release[2];
-    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) ThrowSystemError("pipe2");
-    pid_ = fork();
-    if (pid_ < 0) ThrowSystemError("fork");
-    if (pid_ == 0) {
-        close(ready[0]);
-        close(release[1]);
-        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        char held = fd >= 0 && flock(fd, lockOperation) == 0 ? '1' : '0';
-        WriteAllTo(ready[1], std::string_view(&held, 1));
-        // Hold on until the test lets go (closes its end of the pipe).
-        char ignored;
-        while (read(release[0], &ignored, 1) < 0 && errno == EINTR) {
-        }
-        _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    release_ = release[1];
-    char held = '0';
-    while (read(ready[0], &held, 1) < 0 && errno == EINTR) {
-    }
-    close(ready[0]);
-    if (held != '1') throw std::runtime_error("the other process could not lock " + path.string());
-}
-
-LockHolder::~LockHolder() {
-    close(release_);
-    waitpid(pid_, nullptr, 0);
-}
-
 FifoWriter::FifoWriter(const std::filesystem::path& path, std::string content) {
     if (mkfifo(path.c_str(), 0666) != 0) ThrowSystemError("mkfifo");
     pid_ = fork();

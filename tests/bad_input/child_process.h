@@ -1,11 +1,14 @@
 #pragma once
 
+#include <sys/file.h>
 #include <sys/types.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace tarnwell::testing {
 
@@ -74,12 +77,11 @@ class BackgroundProcess {
 // converter reading or writing it would. The lock is held once the constructor returns.
 class LockHolder : public BackgroundProcess {
   public:
-    LockHolder(const std::filesystem::path& path, int lockOperation);
-    ~LockHolder() override;
+    LockHolder(const std::filesystem::path& path, int lockOperation)
+        : lock_(path, /*exclusive=*/lockOperation == LOCK_EX) {}
 
   private:
-    pid_t pid_ = -1;
-    int release_ = -1;
+    test::LockHeldElsewhere lock_;
 };
 
 // Makes a FIFO at `path` and, in another process, writes `content` into it once a reader
