@@ -5,22 +5,11 @@
 #include <stdexcept>
 
 #include "core/file_conversion.h"
+#include "support/temp_dir.h"
 
 namespace tarnwell::testing {
 
 namespace {
-
-class CurrentDirectory {
-  public:
-    explicit CurrentDirectory(const std::filesystem::path& path)
-        : previous_(std::filesystem::current_path()) {
-        if (!path.empty()) std::filesystem::current_path(path);
-    }
-    ~CurrentDirectory() { std::filesystem::current_path(previous_); }
-
-  private:
-    std::filesystem::path previous_;
-};
 
 const char* FormatName(OutputFormat format) {
     switch (format) {
@@ -37,7 +26,7 @@ const char* FormatName(OutputFormat format) {
 }  // namespace
 
 void ConvertInProcess(const Scene& scene) {
-    CurrentDirectory here(scene.workingDirectory);
+    test::CurrentDirectory here(scene.workingDirectory);
     ConvertFile(scene.input, scene.output, scene.options);
 }
 

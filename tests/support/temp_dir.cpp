@@ -79,7 +79,7 @@ LockHeldElsewhere::~LockHeldElsewhere() {
 
 CurrentDirectory::CurrentDirectory(const std::filesystem::path& path)
     : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(path);
+    if (!path.empty()) std::filesystem::current_path(path);
 }
 
 CurrentDirectory::~CurrentDirectory() {

@@ -42,7 +42,7 @@ class LockHeldElsewhere {
     int child_ = -1;
 };
 
-// Changes the working directory for the lifetime of the object.
+// Changes the working directory for the lifetime of the object; an empty path keeps it.
 class CurrentDirectory {
   public:
     explicit CurrentDirectory(const std::filesystem::path& path);
