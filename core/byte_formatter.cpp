@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/conversion_error.h"
+#include "core/decimal_encoding.h"
 #include "core/hex_encoding.h"
 #include "core/item_table.h"
 #include "core/platform/available_memory.h"
@@ -17,6 +18,7 @@ namespace {
 
 // Items are copied a whole table entry at a time, so the buffer needs room past the text.
 constexpr std::size_t kSlack = ItemTable::kWidestStride + 2;
+static_assert(kSlack >= kDecimalEncodingOverrun);
 constexpr std::uint64_t kLineBreakLength = 2;
 constexpr std::uint64_t kHeaderLength = sizeof kCByteArrayHeader - 1;
 constexpr std::uint64_t kTrailerLength = sizeof kCByteArrayTrailer - 1;
@@ -184,7 +186,10 @@ char* FormatInto(const std::uint8_t* in, std::size_t count, char* out, OutputFor
         std::memcpy(out, kCByteArrayHeader, kHeaderLength);
         out += kHeaderLength;
     }
-    out = AppendItems(out, bytes, format, prefix);
+    if (prefix.empty() && CanEncodeDecimalWithVectors())
+        out = format == OutputFormat::Dec ? EncodeDecList(bytes, out) : EncodeCItems(bytes, out);
+    else
+        out = AppendItems(out, bytes, format, prefix);
     if (format == OutputFormat::CByteArray) {
         std::memcpy(out, kCByteArrayTrailer, kTrailerLength);
         out += kTrailerLength;

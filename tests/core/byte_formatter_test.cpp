@@ -196,6 +196,39 @@ TEST(FormatterMatchesReference, RandomInputs) {
     }
 }
 
+// The decimal formats build several items at a time, so the mix of one-, two- and
+// three-digit numbers, where a run of bytes ends, and where a C line breaks all matter.
+// Inputs drawn from narrow ranges put every mix of digit counts in every position.
+TEST(FormatterMatchesReference, DecimalItemsOfEveryWidthAndPosition) {
+    struct Range {
+        int low, high;
+    };
+    const std::vector<Range> ranges = {{0, 9},     {10, 99}, {100, 255}, {0, 255}, {0, 0},
+                                       {255, 255}, {9, 10},  {99, 100},  {0, 12},  {95, 105}};
+    std::uint32_t seed = 7;
+    for (OutputFormat format : {OutputFormat::Dec, OutputFormat::CByteArray}) {
+        for (const Range& range : ranges) {
+            for (std::size_t size : {15u, 16u, 17u, 47u, 64u, 65u, 200u, 4099u}) {
+                auto bytes = RandomBytes(size, seed++);
+                for (auto& byte : bytes)
+                    byte =
+                        static_cast<std::uint8_t>(range.low + byte % (range.high - range.low + 1));
+                const ConversionOptions options = Options(format);
+                const std::string expected = Reference(bytes, options, "");
+                ASSERT_EQ(Format(bytes, options), expected)
+                    << "format " << static_cast<int>(format) << " range " << range.low << "-"
+                    << range.high << " size " << size;
+
+                PageBuffer buffer = PageBuffer::Allocate(InPlaceCapacity(size, options));
+                std::copy(bytes.begin(), bytes.end(), buffer.data() + buffer.capacity() - size);
+                FormatInPlace(buffer, size, options);
+                ASSERT_EQ(buffer.view(), expected)
+                    << "in place, range " << range.low << "-" << range.high << " size " << size;
+            }
+        }
+    }
+}
+
 class MemoryLimit : public ::testing::Test {
   protected:
     void TearDown() override { OverrideAvailableMemoryForTesting(std::nullopt); }

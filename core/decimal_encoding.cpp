@@ -1,0 +1,208 @@
+#include "core/decimal_encoding.h"
+
+#include <immintrin.h>
+
+#include <array>
+#include <cstring>
+
+#include "core/byte_formatter.h"
+
+namespace tarnwell {
+
+namespace {
+
+// Sixteen bytes become sixteen four-character cells "HTO," (hundreds, tens, ones, comma).
+// Four cells at a time are then squeezed together by one byte shuffle that drops the
+// leading digits a number does not have. Which shuffle fits is told by a key: the digit
+// counts less one of the four numbers, read as a number in base 3 (the first is the lowest).
+
+constexpr unsigned kGroupKeys = 81;
+
+constexpr int Digits(unsigned key, int cell) {
+    for (int i = 0; i < cell; ++i) key /= 3;
+    return 1 + static_cast<int>(key % 3);
+}
+
+// Byte positions, within four cells, of the characters of their items. 0x80 makes the
+// shuffle write a zero: past the end, and where the C format's blank follows the comma
+// (a blend then turns those into blanks).
+struct alignas(16) GroupOrder {
+    std::array<std::int8_t, 16> bytes{};
+};
+
+template <int Halves>
+struct GroupLayouts {
+    std::array<std::array<GroupOrder, Halves>, kGroupKeys> orders{};
+    std::array<std::uint8_t, kGroupKeys> lengths{};
+};
+
+template <int Halves>
+constexpr GroupLayouts<Halves> MakeLayouts() {
+    constexpr bool withBlank = Halves == 2;
+    GroupLayouts<Halves> layouts;
+    for (unsigned key = 0; key < kGroupKeys; ++key) {
+        auto& order = layouts.orders[key];
+        int at = 0;
+        auto put = [&](int source) {
+            order[at / 16].bytes[at % 16] = static_cast<std::int8_t>(source);
+            ++at;
+        };
+        for (int cell = 0; cell < 4; ++cell) {
+            for (int digit = 3 - Digits(key, cell); digit < 4; ++digit) put(4 * cell + digit);
+            if (withBlank) put(0x80);
+        }
+        layouts.lengths[key] = static_cast<std::uint8_t>(at);
+        while (at < 16 * Halves) put(0x80);
+    }
+    return layouts;
+}
+
+constexpr auto kDecLayouts = MakeLayouts<1>();
+constexpr auto kCLayouts = MakeLayouts<2>();
+
+// One item at a time, for the last few bytes and for groups that hold a line break.
+struct Item {
+    std::array<char, 8> text{};
+    std::uint8_t length = 0;
+};
+
+constexpr std::array<Item, 256> MakeItems(bool withBlank) {
+    std::array<Item, 256> items{};
+    for (int byte = 0; byte < 256; ++byte) {
+        Item& item = items[byte];
+        if (byte >= 100) item.text[item.length++] = static_cast<char>('0' + byte / 100);
+        if (byte >= 10) item.text[item.length++] = static_cast<char>('0' + byte / 10 % 10);
+        item.text[item.length++] = static_cast<char>('0' + byte % 10);
+        item.text[item.length++] = ',';
+        if (withBlank) item.text[item.length++] = ' ';
+    }
+    return items;
+}
+
+constexpr auto kDecItems = MakeItems(false);
+constexpr auto kCItems = MakeItems(true);
+
+inline char* PutItem(char* out, const Item& item) {
+    std::memcpy(out, item.text.data(), item.text.size());
+    return out + item.length;
+}
+
+// Adds an item to a C line, breaking the line after it when it goes over the threshold.
+inline char* PutCItem(char* out, std::uint8_t byte, std::uint32_t& lineLength) {
+    const Item& item = kCItems[byte];
+    out = PutItem(out, item);
+    lineLength += item.length;
+    if (lineLength > WrapThreshold) {
+        std::memcpy(out, "\r\n", 2);
+        out += 2;
+        lineLength = 0;
+    }
+    return out;
+}
+
+// The cells of sixteen bytes, four to a register, and the keys of each four.
+struct Cells {
+    __m128i groups[4];
+    std::uint32_t keys;  // one byte per group
+
+    unsigned Key(int group) const { return (keys >> (8 * group)) & 0xFF; }
+};
+
+__attribute__((target("avx2"))) inline Cells MakeCells(const std::uint8_t* in) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m256i values = _mm256_cvtepu8_epi16(bytes);
+    // Division by 100 and by 10 as multiplications, exact for values below 256.
+    const __m256i hundreds = _mm256_mulhi_epu16(values, _mm256_set1_epi16(656));
+    const __m256i belowHundred =
+        _mm256_sub_epi16(values, _mm256_mullo_epi16(hundreds, _mm256_set1_epi16(100)));
+    const __m256i tens = _mm256_mulhi_epu16(belowHundred, _mm256_set1_epi16(6554));
+    const __m256i ones =
+        _mm256_sub_epi16(belowHundred, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10)));
+    // Little-endian 16-bit halves of a cell: hundreds then tens, ones then the comma.
+    const __m256i front = _mm256_add_epi16(_mm256_or_si256(hundreds, _mm256_slli_epi16(tens, 8)),
+                                           _mm256_set1_epi16('0' | '0' << 8));
+    const __m256i back = _mm256_add_epi16(ones, _mm256_set1_epi16('0' | ',' << 8));
+    // Within each 128-bit half: cells 0-3 and 8-11 (low), 4-7 and 12-15 (high).
+    const __m256i low = _mm256_unpacklo_epi16(front, back);
+    const __m256i high = _mm256_unpackhi_epi16(front, back);
+
+    // Digit counts less one (0 to 2), then four of them weighed 1, 3, 9, 27 into a key.
+    const auto atLeast = [&](int value) {
+        const __m128i floor = _mm_set1_epi8(static_cast<char>(value));
+        return _mm_cmpeq_epi8(_mm_max_epu8(bytes, floor), bytes);
+    };
+    const __m128i extraDigits =
+        _mm_sub_epi8(_mm_setzero_si128(), _mm_add_epi8(atLeast(10), atLeast(100)));
+    const __m128i pairs = _mm_maddubs_epi16(extraDigits, _mm_set1_epi16(1 | 3 << 8));
+    const __m128i keys = _mm_madd_epi16(pairs, _mm_set1_epi32(1 | 9 << 16));
+    const __m128i keyBytes = _mm_packus_epi16(_mm_packs_epi32(keys, keys), _mm_setzero_si128());
+    return Cells{{_mm256_castsi256_si128(low), _mm256_castsi256_si128(high),
+                  _mm256_extracti128_si256(low, 1), _mm256_extracti128_si256(high, 1)},
+                 static_cast<std::uint32_t>(_mm_cvtsi128_si32(keyBytes))};
+}
+
+__attribute__((target("avx2"))) inline char* PutDecGroup(char* out, __m128i cells, unsigned key) {
+    const __m128i order =
+        _mm_load_si128(reinterpret_cast<const __m128i*>(&kDecLayouts.orders[key][0]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(cells, order));
+    return out + kDecLayouts.lengths[key];
+}
+
+__attribute__((target("avx2"))) inline char* PutCGroup(char* out, __m128i cells, unsigned key) {
+    const __m128i blanks = _mm_set1_epi8(' ');
+    for (int half = 0; half < 2; ++half) {
+        const __m128i order =
+            _mm_load_si128(reinterpret_cast<const __m128i*>(&kCLayouts.orders[key][half]));
+        // The blend takes a blank wherever the order has its top bit set.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * half),
+                         _mm_blendv_epi8(_mm_shuffle_epi8(cells, order), blanks, order));
+    }
+    return out + kCLayouts.lengths[key];
+}
+
+}  // namespace
+
+bool CanEncodeDecimalWithVectors() {
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    return hasAvx2;
+}
+
+// When the input sits behind the text in the same buffer (FormatInPlace), the room left
+// past the longest possible text keeps every store short of the bytes not read yet.
+__attribute__((target("avx2"))) char* EncodeDecList(std::span<const std::uint8_t> bytes,
+                                                    char* out) {
+    std::size_t i = 0;
+    for (; i + 16 <= bytes.size(); i += 16) {
+        const Cells cells = MakeCells(bytes.data() + i);
+#pragma GCC unroll 4
+        for (int group = 0; group < 4; ++group)
+            out = PutDecGroup(out, cells.groups[group], cells.Key(group));
+    }
+    for (; i < bytes.size(); ++i) out = PutItem(out, kDecItems[bytes[i]]);
+    return out;
+}
+
+__attribute__((target("avx2"))) char* EncodeCItems(std::span<const std::uint8_t> bytes, char* out) {
+    std::uint32_t lineLength = 0;
+    std::size_t i = 0;
+    for (; i + 16 <= bytes.size(); i += 16) {
+        const Cells cells = MakeCells(bytes.data() + i);
+#pragma GCC unroll 4
+        for (int group = 0; group < 4; ++group) {
+            const unsigned key = cells.Key(group);
+            const unsigned length = kCLayouts.lengths[key];
+            if (lineLength + length <= WrapThreshold) {
+                out = PutCGroup(out, cells.groups[group], key);
+                lineLength += length;
+            } else {
+                // The line breaks within these four items: place them one by one.
+                for (int cell = 0; cell < 4; ++cell)
+                    out = PutCItem(out, bytes[i + 4 * group + cell], lineLength);
+            }
+        }
+    }
+    for (; i < bytes.size(); ++i) out = PutCItem(out, bytes[i], lineLength);
+    return out;
+}
+
+}  // namespace tarnwell

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace tarnwell {
+
+// Vector encoders for the decimal formats without a prefix. They need AVX2; without it the
+// formatter's item table does the work.
+bool CanEncodeDecimalWithVectors();
+
+// The encoders store whole registers: up to this many bytes past the end of their text.
+inline constexpr std::size_t kDecimalEncodingOverrun = 32;
+
+// Writes "n," for every byte and returns the end of the text.
+char* EncodeDecList(std::span<const std::uint8_t> bytes, char* out);
+
+// Writes "n, " for every byte, with a CR LF after each item that takes the line above
+// WrapThreshold characters (the line starts empty), and returns the end of the text.
+char* EncodeCItems(std::span<const std::uint8_t> bytes, char* out);
+
+}  // namespace tarnwell
