@@ -2,6 +2,7 @@
 
 #include "core/platform/available_memory.h"
 #include "core/platform/output_file.h"
+#include "core/platform/staged_output.h"
 
 namespace tarnwell {
 
@@ -38,7 +39,18 @@ OutputText FormatInput(InputFile input, const ConversionOptions& options) {
 
 void ConvertFile(const std::filesystem::path& inputPath, const std::filesystem::path& outputPath,
                  const ConversionOptions& options) {
-    const OutputText text = FormatInput(InputFile(inputPath), options);
+    InputFile input(inputPath);
+    // A new output is made in its own pages, so the text is not held twice.
+    if (const auto capacity = InPlaceCapacityThatFits(input, options)) {
+        if (auto staged = StagedOutput::Begin(outputPath, static_cast<std::size_t>(*capacity))) {
+            input.ReadIntoTail(staged->buffer());
+            input.Close();
+            FormatInPlace(staged->buffer(), *input.knownSize(), options);
+            staged->Publish();
+            return;
+        }
+    }
+    const OutputText text = FormatInput(std::move(input), options);
     WriteWholeFile(outputPath, text.view());
 }
 

@@ -104,12 +104,17 @@ PageBuffer InputFile::ReadAll(
 }
 
 PageBuffer InputFile::ReadIntoTail(std::uint64_t capacity) {
+    if (capacity > SIZE_MAX / 2) ThrowOutOfMemory();
+    PageBuffer buffer = PageBuffer::Allocate(static_cast<std::size_t>(capacity));
+    ReadIntoTail(buffer);
+    return buffer;
+}
+
+void InputFile::ReadIntoTail(PageBuffer& buffer) {
     const std::uint64_t size = knownSize_.value_or(0);
     if (size > kMaxInputSize) throw ConversionError(kTooLarge);
-    if (capacity < size || capacity > SIZE_MAX / 2) ThrowOutOfMemory();
-    PageBuffer buffer = PageBuffer::Allocate(capacity);
-    ReadExactly(buffer.data() + capacity - size, size);
-    return buffer;
+    if (buffer.capacity() < size) ThrowOutOfMemory();
+    ReadExactly(buffer.data() + buffer.capacity() - size, size);
 }
 
 void InputFile::ReadExactly(char* destination, std::uint64_t size) {

@@ -40,6 +40,8 @@ class InputFile {
     // Reads an input of known size (no larger than kMaxInputSize) into the last bytes of a
     // new buffer of `capacity` bytes, leaving the front free for what is made from it.
     PageBuffer ReadIntoTail(std::uint64_t capacity);
+    // The same into the last bytes of `buffer`'s capacity.
+    void ReadIntoTail(PageBuffer& buffer);
 
     void Close();
 

@@ -1,6 +1,7 @@
 #include "core/platform/page_buffer.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cassert>
 #include <new>
@@ -42,6 +43,19 @@ PageBuffer PageBuffer::Allocate(std::size_t capacity) {
         buffer.mappedBytes_ = RoundUp(capacity, kMappingStep);
         buffer.data_ = MapPages(buffer.mappedBytes_);
     }
+    buffer.capacity_ = capacity;
+    return buffer;
+}
+
+PageBuffer PageBuffer::MapFile(int fd, std::size_t capacity) {
+    PageBuffer buffer;
+    if (capacity == 0) return buffer;
+    const std::size_t pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t mapped = RoundUp(capacity, pageSize);
+    void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (block == MAP_FAILED) return buffer;
+    buffer.data_ = static_cast<char*>(block);
+    buffer.mappedBytes_ = mapped;
     buffer.capacity_ = capacity;
     return buffer;
 }
