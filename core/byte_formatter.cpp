@@ -1,8 +1,10 @@
 #include "core/byte_formatter.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "core/conversion_error.h"
@@ -80,8 +82,8 @@ std::uint64_t ItemCharacters(std::span<const std::uint8_t> bytes, OutputFormat f
 }
 
 template <std::size_t Stride, bool Wrap>
-char* AppendTableItems(char* out, std::span<const std::uint8_t> bytes, const ItemTable& table) {
-    std::uint32_t lineCounter = 0;
+char* AppendTableItems(char* out, std::span<const std::uint8_t> bytes, const ItemTable& table,
+                       std::uint32_t& lineCounter) {
     for (std::uint8_t byte : bytes) {
         std::memcpy(out, table.entry(byte), Stride);
         const std::uint32_t length = table.length(byte);
@@ -99,22 +101,22 @@ char* AppendTableItems(char* out, std::span<const std::uint8_t> bytes, const Ite
 }
 
 template <bool Wrap>
-char* AppendTableItems(char* out, std::span<const std::uint8_t> bytes, const ItemTable& table) {
+char* AppendTableItems(char* out, std::span<const std::uint8_t> bytes, const ItemTable& table,
+                       std::uint32_t& lineCounter) {
     switch (table.stride()) {
         case 8:
-            return AppendTableItems<8, Wrap>(out, bytes, table);
+            return AppendTableItems<8, Wrap>(out, bytes, table, lineCounter);
         case 16:
-            return AppendTableItems<16, Wrap>(out, bytes, table);
+            return AppendTableItems<16, Wrap>(out, bytes, table, lineCounter);
         default:
-            return AppendTableItems<ItemTable::kWidestStride, Wrap>(out, bytes, table);
+            return AppendTableItems<ItemTable::kWidestStride, Wrap>(out, bytes, table, lineCounter);
     }
 }
 
 // Items whose prefix is too long for the table: the prefix, then the body from the table.
 template <bool Wrap>
 char* AppendLongItems(char* out, std::span<const std::uint8_t> bytes, std::string_view prefix,
-                      const ItemTable& bodies) {
-    std::uint32_t lineCounter = 0;
+                      const ItemTable& bodies, std::uint32_t& lineCounter) {
     for (std::uint8_t byte : bytes) {
         std::memcpy(out, prefix.data(), prefix.size());
         out += prefix.size();
@@ -133,18 +135,49 @@ char* AppendLongItems(char* out, std::span<const std::uint8_t> bytes, std::strin
     return out;
 }
 
-char* AppendItems(char* out, std::span<const std::uint8_t> bytes, OutputFormat format,
-                  std::string_view prefix) {
-    const bool wrap = format == OutputFormat::CByteArray;
-    if (ItemTable::FitsStride(format, prefix.size())) {
-        ItemTable table(format, prefix);
-        return wrap ? AppendTableItems<true>(out, bytes, table)
-                    : AppendTableItems<false>(out, bytes, table);
+// Writes the items of successive runs of bytes, carrying the line count from run to run.
+class ItemWriter {
+  public:
+    ItemWriter(OutputFormat format, std::string_view prefix)
+        : format_(format), prefix_(prefix), way_(WayFor(format, prefix)) {
+        // A prefix too long for the table's entries is copied on its own.
+        if (way_ == Way::Table) table_.emplace(format, prefix);
+        if (way_ == Way::LongPrefix) table_.emplace(format, std::string_view());
     }
-    ItemTable bodies(format, {});
-    return wrap ? AppendLongItems<true>(out, bytes, prefix, bodies)
-                : AppendLongItems<false>(out, bytes, prefix, bodies);
-}
+
+    char* Write(char* out, std::span<const std::uint8_t> bytes) {
+        const bool wrap = format_ == OutputFormat::CByteArray;
+        switch (way_) {
+            case Way::Hex:
+                EncodeHex(bytes, out);
+                return out + 2 * bytes.size();
+            case Way::Vectors:
+                return wrap ? EncodeCItems(bytes, out, lineLength_) : EncodeDecList(bytes, out);
+            case Way::Table:
+                return wrap ? AppendTableItems<true>(out, bytes, *table_, lineLength_)
+                            : AppendTableItems<false>(out, bytes, *table_, lineLength_);
+            case Way::LongPrefix:
+                return wrap ? AppendLongItems<true>(out, bytes, prefix_, *table_, lineLength_)
+                            : AppendLongItems<false>(out, bytes, prefix_, *table_, lineLength_);
+        }
+        return out;
+    }
+
+  private:
+    enum class Way { Hex, Vectors, Table, LongPrefix };
+
+    static Way WayFor(OutputFormat format, std::string_view prefix) {
+        if (prefix.empty() && format == OutputFormat::Hex) return Way::Hex;
+        if (prefix.empty() && CanEncodeDecimalWithVectors()) return Way::Vectors;
+        return ItemTable::FitsStride(format, prefix.size()) ? Way::Table : Way::LongPrefix;
+    }
+
+    OutputFormat format_;
+    std::string_view prefix_;
+    Way way_;
+    std::optional<ItemTable> table_;
+    std::uint32_t lineLength_ = 0;
+};
 
 std::uint64_t LongestItem(OutputFormat format, std::uint64_t prefixLength) {
     return SaturatingAdd(prefixLength, BodyLength(format, 255));
@@ -173,28 +206,36 @@ OutputText AllocateText(std::uint64_t capacity) {
     return OutputText::Allocate(static_cast<std::size_t>(withSlack));
 }
 
-// Writes the whole text for `count` bytes at `out` and returns its end. `in` may lie inside
-// the output buffer, behind the text (see FormatInPlace).
-char* FormatInto(const std::uint8_t* in, std::size_t count, char* out, OutputFormat format,
-                 std::string_view prefix) {
-    const std::span<const std::uint8_t> bytes(in, count);
-    if (format == OutputFormat::Hex && prefix.empty()) {
-        EncodeHex(bytes, out);
-        return out + 2 * count;
-    }
+// The bytes are formatted a run at a time, and the pages for each run's text are backed in
+// one step just before it is written: cheaper than a page fault per page, and the fresh
+// pages are still in the cache when the text lands in them.
+constexpr std::size_t kRunBytes = 64 << 10;
+
+// Writes the whole text for `count` bytes at the front of `text` and sets its size. `in`
+// may lie inside the same buffer, behind the text (see FormatInPlace).
+void FormatInto(const std::uint8_t* in, std::size_t count, OutputText& text, OutputFormat format,
+                std::string_view prefix) {
+    char* out = text.data();
     if (format == OutputFormat::CByteArray) {
         std::memcpy(out, kCByteArrayHeader, kHeaderLength);
         out += kHeaderLength;
     }
-    if (prefix.empty() && CanEncodeDecimalWithVectors())
-        out = format == OutputFormat::Dec ? EncodeDecList(bytes, out) : EncodeCItems(bytes, out);
-    else
-        out = AppendItems(out, bytes, format, prefix);
+    ItemWriter writer(format, prefix);
+    const std::uint64_t runText = SaturatingAdd(
+        TextSize(format, SaturatingMultiply(kRunBytes, LongestItem(format, prefix.size()))),
+        kSlack);
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t run = std::min(kRunBytes, count - done);
+        text.Prepare(static_cast<std::size_t>(out - text.data()),
+                     static_cast<std::size_t>(std::min<std::uint64_t>(runText, SIZE_MAX)));
+        out = writer.Write(out, {in + done, run});
+        done += run;
+    }
     if (format == OutputFormat::CByteArray) {
         std::memcpy(out, kCByteArrayTrailer, kTrailerLength);
         out += kTrailerLength;
     }
-    return out;
+    text.set_size(static_cast<std::size_t>(out - text.data()));
 }
 
 }  // namespace
@@ -215,8 +256,7 @@ std::uint64_t MinFormattedSize(std::uint64_t byteCount, const ConversionOptions&
 OutputText FormatBytes(std::span<const std::uint8_t> bytes, const ConversionOptions& options) {
     const std::string prefix = AnsiPrefix(options);
     OutputText text = AllocateText(CapacityFor(bytes, options.format, prefix.size()));
-    char* end = FormatInto(bytes.data(), bytes.size(), text.data(), options.format, prefix);
-    text.set_size(static_cast<std::size_t>(end - text.data()));
+    FormatInto(bytes.data(), bytes.size(), text, options.format, prefix);
     return text;
 }
 
@@ -230,8 +270,7 @@ void FormatInPlace(PageBuffer& buffer, std::size_t byteCount, const ConversionOp
     // character long, and the slack covers the wide stores that run past an item.
     const auto* bytes =
         reinterpret_cast<const std::uint8_t*>(buffer.data() + buffer.capacity() - byteCount);
-    char* end = FormatInto(bytes, byteCount, buffer.data(), options.format, AnsiPrefix(options));
-    buffer.set_size(static_cast<std::size_t>(end - buffer.data()));
+    FormatInto(bytes, byteCount, buffer, options.format, AnsiPrefix(options));
 }
 
 }  // namespace tarnwell

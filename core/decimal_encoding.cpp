@@ -182,8 +182,8 @@ __attribute__((target("avx2"))) char* EncodeDecList(std::span<const std::uint8_t
     return out;
 }
 
-__attribute__((target("avx2"))) char* EncodeCItems(std::span<const std::uint8_t> bytes, char* out) {
-    std::uint32_t lineLength = 0;
+__attribute__((target("avx2"))) char* EncodeCItems(std::span<const std::uint8_t> bytes, char* out,
+                                                   std::uint32_t& lineLength) {
     std::size_t i = 0;
     for (; i + 16 <= bytes.size(); i += 16) {
         const Cells cells = MakeCells(bytes.data() + i);

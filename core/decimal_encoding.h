@@ -17,7 +17,8 @@ inline constexpr std::size_t kDecimalEncodingOverrun = 32;
 char* EncodeDecList(std::span<const std::uint8_t> bytes, char* out);
 
 // Writes "n, " for every byte, with a CR LF after each item that takes the line above
-// WrapThreshold characters (the line starts empty), and returns the end of the text.
-char* EncodeCItems(std::span<const std::uint8_t> bytes, char* out);
+// WrapThreshold characters, and returns the end of the text. `lineLength` is the length
+// of the line so far, and is kept up to date for the next run of bytes.
+char* EncodeCItems(std::span<const std::uint8_t> bytes, char* out, std::uint32_t& lineLength);
 
 }  // namespace tarnwell

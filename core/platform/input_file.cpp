@@ -98,6 +98,7 @@ PageBuffer InputFile::ReadAll(
     if (size > kMaxInputSize) throw ConversionError(kTooLarge);
     EnsureMemoryAvailable(Saturate(size, outputSizeAtLeast ? outputSizeAtLeast(size) : 0));
     PageBuffer buffer = PageBuffer::Allocate(size);
+    buffer.Prepare(0, size);
     ReadExactly(buffer.data(), size);
     buffer.set_size(size);
     return buffer;
@@ -114,6 +115,7 @@ void InputFile::ReadIntoTail(PageBuffer& buffer) {
     const std::uint64_t size = knownSize_.value_or(0);
     if (size > kMaxInputSize) throw ConversionError(kTooLarge);
     if (buffer.capacity() < size) ThrowOutOfMemory();
+    buffer.Prepare(buffer.capacity() - size, size);
     ReadExactly(buffer.data() + buffer.capacity() - size, size);
 }
 

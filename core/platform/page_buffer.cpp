@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <new>
 #include <utility>
@@ -73,6 +74,15 @@ void PageBuffer::Grow(std::size_t capacity) {
     }
     mappedBytes_ = mapped;
     capacity_ = capacity;
+}
+
+void PageBuffer::Prepare(std::size_t offset, std::size_t length) {
+    if (mappedBytes_ == 0 || offset >= capacity_) return;
+    const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(data_ + offset) & ~(pageSize - 1);
+    const auto end =
+        reinterpret_cast<std::uintptr_t>(data_ + offset + std::min(length, capacity_ - offset));
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 }
 
 PageBuffer::~PageBuffer() { reset(); }

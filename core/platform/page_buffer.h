@@ -42,6 +42,11 @@ class PageBuffer {
         return {reinterpret_cast<const std::uint8_t*>(data_), size_};
     }
 
+    // Backs the `length` bytes from `offset` with memory in one step, instead of a page
+    // fault per page as they are first written. Only a hint: nothing happens where the
+    // system cannot do it.
+    void Prepare(std::size_t offset, std::size_t length);
+
     void reset();
 
   private:

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,7 +54,6 @@ std::optional<StagedOutput> StagedOutput::Begin(const std::filesystem::path& pat
         return std::nullopt;
     staged.buffer_ = PageBuffer::MapFile(fd, capacity);
     if (staged.buffer_.data() == nullptr) return std::nullopt;
-    madvise(staged.buffer_.data(), capacity, MADV_POPULATE_WRITE);
     return staged;
 }
 

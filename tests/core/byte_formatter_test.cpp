@@ -177,7 +177,8 @@ TEST(FormatterMatchesReference, RandomInputs) {
     std::uint32_t seed = 1;
     for (OutputFormat format : {OutputFormat::Hex, OutputFormat::Dec, OutputFormat::CByteArray}) {
         for (const auto& prefix : prefixes) {
-            for (std::size_t size : {1u, 31u, 32u, 33u, 100u, 1000u, 5000u}) {
+            // The last size spans several of the runs the formatter works in.
+            for (std::size_t size : {1u, 31u, 32u, 33u, 100u, 1000u, 5000u, 200003u}) {
                 const auto bytes = RandomBytes(size, seed++);
                 const ConversionOptions options = Options(format, true, prefix);
                 const std::string expected = Reference(bytes, options, prefix);
