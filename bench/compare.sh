@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Converts 256 MiB of random bytes file to file with tarnwell-convert, side by side with
 # dd writing a file of the same size and with xxd, and prints each ratio and peak memory.
+# Each output is removed before its run, as dd's is: a new output is built in its own pages.
 # Usage: bench/compare.sh [BUILD_DIR] [RUNS]   (default: build, 3 runs; the median counts)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -54,6 +55,18 @@ for format in hex dec c; do
         "$(ratio "${ours[$format]}" "${dd_time[$format]}")" $(( peak[$format] >> 10 )) $(( limit_kib >> 10 ))
     rm -f "$out" "$work/dd.out"
 done
+
+# An output that exists already keeps its identity and gets the text written into it, so it
+# takes the ordinary path rather than the staged one the runs above take.
+: > "$work/t.existing"
+for ((i = 0; i < runs; i++)); do
+    echo old > "$work/existing.out"; sync
+    /usr/bin/time -f "%e %M" -o "$work/time" "$convert" -f hex -o "$work/existing.out" "$input"
+    read -r seconds _ < "$work/time"; echo "$seconds" >> "$work/t.existing"
+    rm -f "$work/existing.out"
+done
+printf 'hex  onto an existing file: median %5.2f s (best %5.2f)\n' \
+    "$(median < "$work/t.existing")" "$(best < "$work/t.existing")"
 
 : > "$work/xp"; : > "$work/xi"
 for ((i = 0; i < runs; i++)); do
