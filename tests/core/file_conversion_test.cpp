@@ -1,6 +1,7 @@
 #include "core/file_conversion.h"
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,6 +204,51 @@ TEST_F(ConvertFileTest, PseudoFilesThatClaimNoSizeAreReadAnyway) {
         return;
     }
     GTEST_SKIP() << "no cgroup file with content here";
+}
+
+// A small file system of its own, to fill up. Mounting needs the privilege tests have as
+// root; elsewhere these tests are skipped.
+class SmallFileSystem {
+  public:
+    SmallFileSystem(const std::filesystem::path& where, int kibibytes) : where_(where) {
+        std::filesystem::create_directory(where);
+        const std::string options = "size=" + std::to_string(kibibytes) + "k";
+        mounted_ = mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted_) umount2(where_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+  private:
+    std::filesystem::path where_;
+    bool mounted_ = false;
+};
+
+// A new output is first made in an unnamed file with all the room its text could need.
+// When the disk cannot give that much, the text is written the ordinary way instead.
+TEST_F(ConvertFileTest, NewOutputThatFitsOnlyAtItsExactSizeIsStillWritten) {
+    SmallFileSystem small(dir / "small", 64);
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+    // 20,000 zeros make 40,000 characters of Dec text, though up to 80,000 were possible.
+    WriteFile(dir / "zeros.bin", std::string(20000, '\0'));
+    ConvertFile(dir / "zeros.bin", dir / "small" / "out.txt", {OutputFormat::Dec, false, ""});
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) expected += "0,";
+    EXPECT_EQ(ReadFile(dir / "small" / "out.txt"), expected);
+}
+
+TEST_F(ConvertFileTest, NewOutputOnAFullDiskIsAWriteErrorAndKeepsThePartWritten) {
+    SmallFileSystem small(dir / "small", 64);
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+    WriteFile(dir / "in.bin", std::string(50000, 'x'));
+    EXPECT_EQ(ErrorOf(dir / "in.bin", dir / "small" / "out.txt"), "Stream write error");
+    const std::string kept = ReadFile(dir / "small" / "out.txt");
+    EXPECT_GT(kept.size(), 0u);
+    EXPECT_LT(kept.size(), 100000u);
+    std::string text;
+    for (int i = 0; i < 50000; ++i) text += "78";
+    EXPECT_EQ(kept, text.substr(0, kept.size()));
 }
 
 }  // namespace
