@@ -60,6 +60,7 @@ void Convert(const cli::CommandLine& command) {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     InitializeAnsiCodePage();
+    ReportFileSizeLimitAsWriteError();
 
     cli::CommandLine command;
     try {

@@ -224,10 +224,15 @@ void FormatInto(const std::uint8_t* in, std::size_t count, OutputText& text, Out
     const std::uint64_t runText = SaturatingAdd(
         TextSize(format, SaturatingMultiply(kRunBytes, LongestItem(format, prefix.size()))),
         kSlack);
+    std::size_t prepared = 0;  // the text's pages up to here are backed
     for (std::size_t done = 0; done < count;) {
         const std::size_t run = std::min(kRunBytes, count - done);
-        text.Prepare(static_cast<std::size_t>(out - text.data()),
-                     static_cast<std::size_t>(std::min<std::uint64_t>(runText, SIZE_MAX)));
+        const auto runEnd = static_cast<std::size_t>(std::min<std::uint64_t>(
+            SaturatingAdd(static_cast<std::uint64_t>(out - text.data()), runText), SIZE_MAX));
+        if (runEnd > prepared) {
+            text.Prepare(prepared, runEnd - prepared);
+            prepared = runEnd;
+        }
         out = writer.Write(out, {in + done, run});
         done += run;
     }

@@ -162,10 +162,16 @@ __attribute__((target("avx2"))) inline char* PutCGroup(char* out, __m128i cells,
 
 }  // namespace
 
+namespace {
+bool vectorEncodingDisabled = false;
+}  // namespace
+
 bool CanEncodeDecimalWithVectors() {
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    return hasAvx2;
+    return hasAvx2 && !vectorEncodingDisabled;
 }
+
+void DisableVectorEncodingForTesting(bool disable) { vectorEncodingDisabled = disable; }
 
 // When the input sits behind the text in the same buffer (FormatInPlace), the room left
 // past the longest possible text keeps every store short of the bytes not read yet.

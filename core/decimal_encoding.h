@@ -10,6 +10,9 @@ namespace tarnwell {
 // formatter's item table does the work.
 bool CanEncodeDecimalWithVectors();
 
+// Lets tests run the item table where the vector encoders would run.
+void DisableVectorEncodingForTesting(bool disable);
+
 // The encoders store whole registers: up to this many bytes past the end of their text.
 inline constexpr std::size_t kDecimalEncodingOverrun = 32;
 

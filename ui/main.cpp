@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/platform/code_page.h"
+#include "core/platform/output_file.h"
 #include "core/version.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(qtMessageHandler);
     application.SetTitle(tarnwell::kApplicationTitle);
     tarnwell::InitializeAnsiCodePage();
+    tarnwell::ReportFileSizeLimitAsWriteError();
 
     tarnwell::TForm1 Form1(application.Interaction());
     Form1.show();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <string>
 
 #include "core/conversion_error.h"
@@ -59,6 +60,8 @@ void WriteAll(int fd, std::string_view text) {
         text.remove_prefix(static_cast<std::size_t>(written));
     }
 }
+
+void ReportFileSizeLimitAsWriteError() { signal(SIGXFSZ, SIG_IGN); }
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view text) {
     // No O_TRUNC: the file is cut only once we hold its lock.

@@ -13,4 +13,8 @@ void WriteWholeFile(const std::filesystem::path& path, std::string_view text);
 // Writes every byte to an open descriptor, or raises "Stream write error".
 void WriteAll(int fd, std::string_view text);
 
+// Makes a write past the process's file-size limit (ulimit -f) fail, so that it is reported
+// as "Stream write error", instead of SIGXFSZ ending the process. Called once at start-up.
+void ReportFileSizeLimitAsWriteError();
+
 }  // namespace tarnwell

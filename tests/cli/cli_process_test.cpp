@@ -131,6 +131,20 @@ TEST_F(ConvertCommand, StreamsNeedNoMoreAddressSpaceThanTheyUse) {
     EXPECT_EQ(result.standardOutput, "6869");
 }
 
+TEST_F(ConvertCommand, FileSizeLimitIsAWriteErrorNotTheEndOfTheProgram) {
+    // 100,000 zeros make 200,000 characters of Dec text; the longest text possible is twice
+    // that. ulimit -f counts blocks of 512 bytes.
+    test::WriteFile(dir / "zeros.bin", std::string(100000, '\0'));
+    const auto fits = Shell(dir.path(), "ulimit -f 500 && $T -f dec -o new.txt zeros.bin");
+    EXPECT_EQ(fits.exitCode, 0) << fits.standardError;
+    EXPECT_EQ(std::filesystem::file_size(dir / "new.txt"), 200000u);
+
+    const auto over = Shell(dir.path(), "ulimit -f 300 && $T -f dec -o over.txt zeros.bin");
+    EXPECT_EQ(over.exitCode, 1);
+    EXPECT_EQ(over.standardError, "tarnwell-convert: Stream write error.\n");
+    EXPECT_EQ(std::filesystem::file_size(dir / "over.txt"), 300u * 512);
+}
+
 TEST_F(ConvertCommand, OutputToAPipeReachesItsReader) {
     // The reader takes a little and leaves: the converter must neither swallow the text
     // nor hang once nobody reads any more.

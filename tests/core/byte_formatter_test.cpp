@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/conversion_error.h"
+#include "core/decimal_encoding.h"
 #include "core/platform/available_memory.h"
 #include "core/platform/code_page.h"
 #include "support/temp_dir.h"
@@ -200,7 +201,7 @@ TEST(FormatterMatchesReference, RandomInputs) {
 // The decimal formats build several items at a time, so the mix of one-, two- and
 // three-digit numbers, where a run of bytes ends, and where a C line breaks all matter.
 // Inputs drawn from narrow ranges put every mix of digit counts in every position.
-TEST(FormatterMatchesReference, DecimalItemsOfEveryWidthAndPosition) {
+void CheckDecimalItemsOfEveryWidthAndPosition() {
     struct Range {
         int low, high;
     };
@@ -228,6 +229,17 @@ TEST(FormatterMatchesReference, DecimalItemsOfEveryWidthAndPosition) {
             }
         }
     }
+}
+
+// Both ways of making them are checked: the vector encoders where the processor has them,
+// and the item table that takes their place elsewhere.
+TEST(FormatterMatchesReference, DecimalItemsOfEveryWidthAndPosition) {
+    for (bool vectors : {true, false}) {
+        SCOPED_TRACE(vectors ? "vector encoders" : "item table");
+        DisableVectorEncodingForTesting(!vectors);
+        CheckDecimalItemsOfEveryWidthAndPosition();
+    }
+    DisableVectorEncodingForTesting(false);
 }
 
 class MemoryLimit : public ::testing::Test {

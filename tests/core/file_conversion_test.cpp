@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/byte_formatter.h"
 #include "core/conversion_error.h"
 #include "core/platform/available_memory.h"
 #include "core/platform/code_page.h"
@@ -63,6 +64,28 @@ TEST_F(ConvertFileTest, ReplacesALongerExistingOutputWhole) {
     WriteFile(dir / "out.txt", std::string(10000, 'z'));
     ConvertFile(dir / "in.bin", dir / "out.txt", {});
     EXPECT_EQ(ReadFile(dir / "out.txt"), "41");
+}
+
+// A new output is made in a file of its own and named when whole; an existing one is
+// written in place. Both must hold the same text, over inputs that span many of the
+// formatter's runs.
+TEST_F(ConvertFileTest, NewAndExistingOutputsGetTheSameText) {
+    const std::vector<std::vector<std::uint8_t>> inputs = {test::RandomBytes(200003, 11),
+                                                           std::vector<std::uint8_t>(200003, 255)};
+    for (const auto& bytes : inputs) {
+        WriteFile(dir / "in.bin", test::AsString(bytes));
+        for (OutputFormat format :
+             {OutputFormat::Hex, OutputFormat::Dec, OutputFormat::CByteArray}) {
+            const ConversionOptions options{format, false, ""};
+            const std::string expected(FormatBytes(bytes, options).view());
+            std::filesystem::remove(dir / "new.txt");
+            ConvertFile(dir / "in.bin", dir / "new.txt", options);
+            WriteFile(dir / "existing.txt", std::string(1000000, 'z'));
+            ConvertFile(dir / "in.bin", dir / "existing.txt", options);
+            EXPECT_EQ(ReadFile(dir / "new.txt"), expected) << static_cast<int>(format);
+            EXPECT_EQ(ReadFile(dir / "existing.txt"), expected) << static_cast<int>(format);
+        }
+    }
 }
 
 TEST_F(ConvertFileTest, ConvertingAFileOntoItselfReplacesItWithItsText) {

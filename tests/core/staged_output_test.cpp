@@ -1,5 +1,6 @@
 #include "core/platform/staged_output.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +77,20 @@ TEST_F(StagedOutputTest, IsNotUsedWhereThePathNamesSomethingOrCannotTakeIt) {
     };
     for (const auto& path : paths) EXPECT_FALSE(StagedOutput::Begin(path, 64)) << path;
     EXPECT_EQ(ReadFile(dir / "existing.txt"), "old");
+}
+
+// Reserving past the file-size limit would end the process with SIGXFSZ.
+TEST_F(StagedOutputTest, IsNotUsedForMoreThanTheFileSizeLimit) {
+    struct rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    struct rlimit limit = previous;
+    limit.rlim_cur = 1 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool overLimit = StagedOutput::Begin(dir / "big.txt", 2 << 20).has_value();
+    const bool underLimit = StagedOutput::Begin(dir / "small.txt", 4096).has_value();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_FALSE(overLimit);
+    EXPECT_TRUE(underLimit);
 }
 
 TEST_F(StagedOutputTest, ANameTakenMeanwhileHasItsContentReplacedInPlace) {
