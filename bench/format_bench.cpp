@@ -47,6 +47,26 @@ void FormatWarm(benchmark::State& state, ConversionOptions options) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
+// The formatting work on an input and text small enough to stay in the processor's caches:
+// what the formatter itself costs, apart from the memory it writes.
+void FormatCached(benchmark::State& state, ConversionOptions options) {
+    tarnwell::SetAnsiCodePage("UTF-8");
+    const auto& all = RandomInput();
+    const std::vector<std::uint8_t> bytes(all.begin(), all.begin() + (64 << 10));
+    auto buffer = tarnwell::PageBuffer::Allocate(tarnwell::InPlaceCapacity(bytes.size(), options));
+    for (auto _ : state) {
+        std::copy(bytes.begin(), bytes.end(), buffer.data() + buffer.capacity() - bytes.size());
+        tarnwell::FormatInPlace(buffer, bytes.size(), options);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+BENCHMARK_CAPTURE(FormatCached, Hex, ConversionOptions{OutputFormat::Hex, false, ""});
+BENCHMARK_CAPTURE(FormatCached, Dec, ConversionOptions{OutputFormat::Dec, false, ""});
+BENCHMARK_CAPTURE(FormatCached, DecPrefixed, ConversionOptions{OutputFormat::Dec, true, "&H"});
+BENCHMARK_CAPTURE(FormatCached, CByteArray, ConversionOptions{OutputFormat::CByteArray, false, ""});
+
 BENCHMARK_CAPTURE(FormatWarm, Hex, ConversionOptions{OutputFormat::Hex, false, ""})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FormatWarm, Dec, ConversionOptions{OutputFormat::Dec, false, ""})
