@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "core/byte_formatter.h"
@@ -33,11 +34,11 @@ void Format(benchmark::State& state, ConversionOptions options) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-// The formatting work alone: the same buffer every time, so no fresh memory is touched.
+// Formats `bytes` in place over and over in one buffer, so no fresh memory is touched.
 // Copying the input into place is part of each iteration.
-void FormatWarm(benchmark::State& state, ConversionOptions options) {
+void FormatInOneBuffer(benchmark::State& state, const ConversionOptions& options,
+                       std::span<const std::uint8_t> bytes) {
     tarnwell::SetAnsiCodePage("UTF-8");
-    const auto& bytes = RandomInput();
     auto buffer = tarnwell::PageBuffer::Allocate(tarnwell::InPlaceCapacity(bytes.size(), options));
     for (auto _ : state) {
         std::copy(bytes.begin(), bytes.end(), buffer.data() + buffer.capacity() - bytes.size());
@@ -47,19 +48,15 @@ void FormatWarm(benchmark::State& state, ConversionOptions options) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
+// The formatting work alone, on warm memory.
+void FormatWarm(benchmark::State& state, ConversionOptions options) {
+    FormatInOneBuffer(state, options, RandomInput());
+}
+
 // The formatting work on an input and text small enough to stay in the processor's caches:
 // what the formatter itself costs, apart from the memory it writes.
 void FormatCached(benchmark::State& state, ConversionOptions options) {
-    tarnwell::SetAnsiCodePage("UTF-8");
-    const auto& all = RandomInput();
-    const std::vector<std::uint8_t> bytes(all.begin(), all.begin() + (64 << 10));
-    auto buffer = tarnwell::PageBuffer::Allocate(tarnwell::InPlaceCapacity(bytes.size(), options));
-    for (auto _ : state) {
-        std::copy(bytes.begin(), bytes.end(), buffer.data() + buffer.capacity() - bytes.size());
-        tarnwell::FormatInPlace(buffer, bytes.size(), options);
-        benchmark::DoNotOptimize(buffer.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    FormatInOneBuffer(state, options, std::span(RandomInput()).first(64 << 10));
 }
 
 BENCHMARK_CAPTURE(FormatCached, Hex, ConversionOptions{OutputFormat::Hex, false, ""});

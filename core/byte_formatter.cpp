@@ -85,17 +85,8 @@ template <std::size_t Stride, bool Wrap>
 char* AppendTableItems(char* out, std::span<const std::uint8_t> bytes, const ItemTable& table,
                        std::uint32_t& lineCounter) {
     for (std::uint8_t byte : bytes) {
-        std::memcpy(out, table.entry(byte), Stride);
-        const std::uint32_t length = table.length(byte);
-        out += length;
-        if constexpr (Wrap) {
-            lineCounter += length;
-            if (lineCounter > WrapThreshold) {
-                std::memcpy(out, "\r\n", 2);
-                out += 2;
-                lineCounter = 0;
-            }
-        }
+        out = PutTableItem<Stride>(out, table, byte);
+        if constexpr (Wrap) out = CountTowardsLine(out, table.length(byte), lineCounter);
     }
     return out;
 }
@@ -119,17 +110,10 @@ char* AppendLongItems(char* out, std::span<const std::uint8_t> bytes, std::strin
                       const ItemTable& bodies, std::uint32_t& lineCounter) {
     for (std::uint8_t byte : bytes) {
         std::memcpy(out, prefix.data(), prefix.size());
-        out += prefix.size();
-        std::memcpy(out, bodies.entry(byte), 8);
-        const std::uint32_t length = bodies.length(byte);
-        out += length;
+        out = PutTableItem<8>(out + prefix.size(), bodies, byte);
         if constexpr (Wrap) {
-            lineCounter += static_cast<std::uint32_t>(prefix.size()) + length;
-            if (lineCounter > WrapThreshold) {
-                std::memcpy(out, "\r\n", 2);
-                out += 2;
-                lineCounter = 0;
-            }
+            const auto length = static_cast<std::uint32_t>(prefix.size()) + bodies.length(byte);
+            out = CountTowardsLine(out, length, lineCounter);
         }
     }
     return out;
@@ -140,9 +124,14 @@ class ItemWriter {
   public:
     ItemWriter(OutputFormat format, std::string_view prefix)
         : format_(format), prefix_(prefix), way_(WayFor(format, prefix)) {
-        // A prefix too long for the table's entries is copied on its own.
-        if (way_ == Way::Table) table_.emplace(format, prefix);
-        if (way_ == Way::LongPrefix) table_.emplace(format, std::string_view());
+        // A prefix too long for the table's entries is copied on its own. The vector encoders
+        // take their last few items, and those that break a line, from the table.
+        if (prefix.empty() || way_ == Way::LongPrefix) {
+            table_ = &ItemTable::WithoutPrefix(format);
+        } else {
+            ownTable_.emplace(format, prefix);
+            table_ = &*ownTable_;
+        }
     }
 
     char* Write(char* out, std::span<const std::uint8_t> bytes) {
@@ -152,7 +141,8 @@ class ItemWriter {
                 EncodeHex(bytes, out);
                 return out + 2 * bytes.size();
             case Way::Vectors:
-                return wrap ? EncodeCItems(bytes, out, lineLength_) : EncodeDecList(bytes, out);
+                return wrap ? EncodeCItems(bytes, out, *table_, lineLength_)
+                            : EncodeDecList(bytes, out, *table_);
             case Way::Table:
                 return wrap ? AppendTableItems<true>(out, bytes, *table_, lineLength_)
                             : AppendTableItems<false>(out, bytes, *table_, lineLength_);
@@ -175,7 +165,8 @@ class ItemWriter {
     OutputFormat format_;
     std::string_view prefix_;
     Way way_;
-    std::optional<ItemTable> table_;
+    std::optional<ItemTable> ownTable_;  // for a prefix
+    const ItemTable* table_ = nullptr;
     std::uint32_t lineLength_ = 0;
 };
 

@@ -11,6 +11,9 @@ namespace tarnwell {
 
 namespace {
 
+// The items without a prefix fit the table's narrowest entries.
+constexpr std::size_t kItemStride = 8;
+
 // Sixteen bytes become sixteen four-character cells "HTO," (hundreds, tens, ones, comma).
 // Four cells at a time are then squeezed together by one byte shuffle that drops the
 // leading digits a number does not have. Which shuffle fits is told by a key: the digit
@@ -59,46 +62,6 @@ constexpr GroupLayouts<Halves> MakeLayouts() {
 
 constexpr auto kDecLayouts = MakeLayouts<1>();
 constexpr auto kCLayouts = MakeLayouts<2>();
-
-// One item at a time, for the last few bytes and for groups that hold a line break.
-struct Item {
-    std::array<char, 8> text{};
-    std::uint8_t length = 0;
-};
-
-constexpr std::array<Item, 256> MakeItems(bool withBlank) {
-    std::array<Item, 256> items{};
-    for (int byte = 0; byte < 256; ++byte) {
-        Item& item = items[byte];
-        if (byte >= 100) item.text[item.length++] = static_cast<char>('0' + byte / 100);
-        if (byte >= 10) item.text[item.length++] = static_cast<char>('0' + byte / 10 % 10);
-        item.text[item.length++] = static_cast<char>('0' + byte % 10);
-        item.text[item.length++] = ',';
-        if (withBlank) item.text[item.length++] = ' ';
-    }
-    return items;
-}
-
-constexpr auto kDecItems = MakeItems(false);
-constexpr auto kCItems = MakeItems(true);
-
-inline char* PutItem(char* out, const Item& item) {
-    std::memcpy(out, item.text.data(), item.text.size());
-    return out + item.length;
-}
-
-// Adds an item to a C line, breaking the line after it when it goes over the threshold.
-inline char* PutCItem(char* out, std::uint8_t byte, std::uint32_t& lineLength) {
-    const Item& item = kCItems[byte];
-    out = PutItem(out, item);
-    lineLength += item.length;
-    if (lineLength > WrapThreshold) {
-        std::memcpy(out, "\r\n", 2);
-        out += 2;
-        lineLength = 0;
-    }
-    return out;
-}
 
 // The cells of sixteen bytes, four to a register, and the keys of each four.
 struct Cells {
@@ -175,8 +138,8 @@ void DisableVectorEncodingForTesting(bool disable) { vectorEncodingDisabled = di
 
 // When the input sits behind the text in the same buffer (FormatInPlace), the room left
 // past the longest possible text keeps every store short of the bytes not read yet.
-__attribute__((target("avx2"))) char* EncodeDecList(std::span<const std::uint8_t> bytes,
-                                                    char* out) {
+__attribute__((target("avx2"))) char* EncodeDecList(std::span<const std::uint8_t> bytes, char* out,
+                                                    const ItemTable& items) {
     std::size_t i = 0;
     for (; i + 16 <= bytes.size(); i += 16) {
         const Cells cells = MakeCells(bytes.data() + i);
@@ -184,12 +147,18 @@ __attribute__((target("avx2"))) char* EncodeDecList(std::span<const std::uint8_t
         for (int group = 0; group < 4; ++group)
             out = PutDecGroup(out, cells.groups[group], cells.Key(group));
     }
-    for (; i < bytes.size(); ++i) out = PutItem(out, kDecItems[bytes[i]]);
+    for (; i < bytes.size(); ++i) out = PutTableItem<kItemStride>(out, items, bytes[i]);
     return out;
 }
 
 __attribute__((target("avx2"))) char* EncodeCItems(std::span<const std::uint8_t> bytes, char* out,
+                                                   const ItemTable& items,
                                                    std::uint32_t& lineLength) {
+    // One item at a time, for the groups that break a line and for the last few bytes.
+    const auto putItem = [&](char* at, std::uint8_t byte) {
+        return CountTowardsLine(PutTableItem<kItemStride>(at, items, byte), items.length(byte),
+                                lineLength);
+    };
     std::size_t i = 0;
     for (; i + 16 <= bytes.size(); i += 16) {
         const Cells cells = MakeCells(bytes.data() + i);
@@ -203,11 +172,11 @@ __attribute__((target("avx2"))) char* EncodeCItems(std::span<const std::uint8_t>
             } else {
                 // The line breaks within these four items: place them one by one.
                 for (int cell = 0; cell < 4; ++cell)
-                    out = PutCItem(out, bytes[i + 4 * group + cell], lineLength);
+                    out = putItem(out, bytes[i + 4 * group + cell]);
             }
         }
     }
-    for (; i < bytes.size(); ++i) out = PutCItem(out, bytes[i], lineLength);
+    for (; i < bytes.size(); ++i) out = putItem(out, bytes[i]);
     return out;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "core/item_table.h"
+
 namespace tarnwell {
 
 // Vector encoders for the decimal formats without a prefix. They need AVX2; without it the
@@ -16,12 +18,15 @@ void DisableVectorEncodingForTesting(bool disable);
 // The encoders store whole registers: up to this many bytes past the end of their text.
 inline constexpr std::size_t kDecimalEncodingOverrun = 32;
 
-// Writes "n," for every byte and returns the end of the text.
-char* EncodeDecList(std::span<const std::uint8_t> bytes, char* out);
+// Writes "n," for every byte and returns the end of the text. `items` is the Dec item
+// table without a prefix.
+char* EncodeDecList(std::span<const std::uint8_t> bytes, char* out, const ItemTable& items);
 
 // Writes "n, " for every byte, with a CR LF after each item that takes the line above
-// WrapThreshold characters, and returns the end of the text. `lineLength` is the length
-// of the line so far, and is kept up to date for the next run of bytes.
-char* EncodeCItems(std::span<const std::uint8_t> bytes, char* out, std::uint32_t& lineLength);
+// WrapThreshold characters, and returns the end of the text. `items` is the C item table
+// without a prefix. `lineLength` is the length of the line so far, and is kept up to date
+// for the next run of bytes.
+char* EncodeCItems(std::span<const std::uint8_t> bytes, char* out, const ItemTable& items,
+                   std::uint32_t& lineLength);
 
 }  // namespace tarnwell

@@ -21,36 +21,47 @@ std::optional<std::uint64_t> InPlaceCapacityThatFits(const InputFile& input,
     return capacity;
 }
 
-}  // namespace
+// Reads the input into the far end of `buffer` and makes its text at the front.
+void FormatInPlace(InputFile& input, PageBuffer& buffer, const ConversionOptions& options) {
+    input.ReadIntoTail(buffer);
+    input.Close();
+    FormatInPlace(buffer, *input.knownSize(), options);
+}
 
-OutputText FormatInput(InputFile input, const ConversionOptions& options) {
-    if (const auto capacity = InPlaceCapacityThatFits(input, options)) {
-        PageBuffer buffer = input.ReadIntoTail(*capacity);
-        input.Close();
-        FormatInPlace(buffer, *input.knownSize(), options);
+// `inPlaceCapacity` is InPlaceCapacityThatFits for the input. Either way the input is let go
+// before the output is opened: they may be the same file.
+OutputText FormatInput(InputFile& input, const ConversionOptions& options,
+                       std::optional<std::uint64_t> inPlaceCapacity) {
+    if (inPlaceCapacity) {
+        PageBuffer buffer = PageBuffer::Allocate(static_cast<std::size_t>(*inPlaceCapacity));
+        FormatInPlace(input, buffer, options);
         return buffer;
     }
     PageBuffer bytes =
         input.ReadAll([&](std::uint64_t size) { return MinFormattedSize(size, options); });
-    // Let go of the input before the output is opened: they may be the same file.
     input.Close();
     return FormatBytes(bytes.bytes(), options);
+}
+
+}  // namespace
+
+OutputText FormatInput(InputFile input, const ConversionOptions& options) {
+    return FormatInput(input, options, InPlaceCapacityThatFits(input, options));
 }
 
 void ConvertFile(const std::filesystem::path& inputPath, const std::filesystem::path& outputPath,
                  const ConversionOptions& options) {
     InputFile input(inputPath);
+    const auto capacity = InPlaceCapacityThatFits(input, options);
     // A new output is made in its own pages, so the text is not held twice.
-    if (const auto capacity = InPlaceCapacityThatFits(input, options)) {
+    if (capacity) {
         if (auto staged = StagedOutput::Begin(outputPath, static_cast<std::size_t>(*capacity))) {
-            input.ReadIntoTail(staged->buffer());
-            input.Close();
-            FormatInPlace(staged->buffer(), *input.knownSize(), options);
+            FormatInPlace(input, staged->buffer(), options);
             staged->Publish();
             return;
         }
     }
-    const OutputText text = FormatInput(std::move(input), options);
+    const OutputText text = FormatInput(input, options, capacity);
     WriteWholeFile(outputPath, text.view());
 }
 

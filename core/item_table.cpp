@@ -22,6 +22,13 @@ bool ItemTable::FitsStride(OutputFormat format, std::size_t prefixLength) {
     return prefixLength + ItemBody(format, 255).size() <= kWidestStride;
 }
 
+const ItemTable& ItemTable::WithoutPrefix(OutputFormat format) {
+    static const std::array<ItemTable, 3> tables = {ItemTable(OutputFormat::Hex, {}),
+                                                    ItemTable(OutputFormat::Dec, {}),
+                                                    ItemTable(OutputFormat::CByteArray, {})};
+    return tables[static_cast<std::size_t>(format)];
+}
+
 ItemTable::ItemTable(OutputFormat format, std::string_view ansiPrefix) {
     std::array<std::string, 256> items;
     for (int byte = 0; byte < 256; ++byte) {

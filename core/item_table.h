@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ namespace tarnwell {
 class ItemTable {
   public:
     ItemTable(OutputFormat format, std::string_view ansiPrefix);
+
+    // The table of items without a prefix, made once.
+    static const ItemTable& WithoutPrefix(OutputFormat format);
 
     static constexpr std::size_t kWidestStride = 32;
     static bool FitsStride(OutputFormat format, std::size_t prefixLength);
@@ -36,6 +40,14 @@ class ItemTable {
     std::uint64_t shortest_ = 0;
     std::uint64_t longest_ = 0;
 };
+
+// Appends the item of `byte` by copying the table's whole entry, of `Stride` bytes (the
+// table's stride or less), and returns the end of the item.
+template <std::size_t Stride>
+inline char* PutTableItem(char* out, const ItemTable& table, std::uint8_t byte) {
+    std::memcpy(out, table.entry(byte), Stride);
+    return out + table.length(byte);
+}
 
 // The number and separator of one item, without prefix.
 std::string ItemBody(OutputFormat format, std::uint8_t byte);

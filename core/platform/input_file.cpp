@@ -104,13 +104,6 @@ PageBuffer InputFile::ReadAll(
     return buffer;
 }
 
-PageBuffer InputFile::ReadIntoTail(std::uint64_t capacity) {
-    if (capacity > SIZE_MAX / 2) ThrowOutOfMemory();
-    PageBuffer buffer = PageBuffer::Allocate(static_cast<std::size_t>(capacity));
-    ReadIntoTail(buffer);
-    return buffer;
-}
-
 void InputFile::ReadIntoTail(PageBuffer& buffer) {
     const std::uint64_t size = knownSize_.value_or(0);
     if (size > kMaxInputSize) throw ConversionError(kTooLarge);

@@ -37,10 +37,8 @@ class InputFile {
     // need next to n input bytes; it joins the memory check made before reading.
     PageBuffer ReadAll(const std::function<std::uint64_t(std::uint64_t)>& outputSizeAtLeast = {});
 
-    // Reads an input of known size (no larger than kMaxInputSize) into the last bytes of a
-    // new buffer of `capacity` bytes, leaving the front free for what is made from it.
-    PageBuffer ReadIntoTail(std::uint64_t capacity);
-    // The same into the last bytes of `buffer`'s capacity.
+    // Reads an input of known size (no larger than kMaxInputSize) into the last bytes of
+    // `buffer`'s capacity, leaving the front free for what is made from it.
     void ReadIntoTail(PageBuffer& buffer);
 
     void Close();

@@ -17,7 +17,6 @@ namespace tarnwell {
 
 namespace {
 
-constexpr char kWriteError[] = "Stream write error";
 // Writing a large text in pieces of this size keeps the kernel's page-cache bookkeeping
 // and dirty-page throttling in small steps; one huge write is often several times slower.
 constexpr std::size_t kLargestWrite = 1 << 20;

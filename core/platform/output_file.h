@@ -5,6 +5,9 @@
 
 namespace tarnwell {
 
+// The message of a write that fails or transfers nothing.
+inline constexpr char kWriteError[] = "Stream write error";
+
 // Creates or replaces the file and writes the text to it. The file is locked before it is
 // truncated, so a file that another converter is writing is never cut short.
 // Raises "Cannot create file ..." or "Stream write error".

@@ -19,8 +19,6 @@ namespace tarnwell {
 
 namespace {
 
-constexpr char kWriteError[] = "Stream write error";
-
 bool NamesSomething(const std::filesystem::path& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 || errno != ENOENT;
