@@ -13,7 +13,9 @@
 #include "core/file_conversion.h"
 #include "core/output_naming.h"
 #include "core/platform/code_page.h"
+#include "core/platform/input_file.h"
 #include "core/platform/output_file.h"
+#include "core/text_stream.h"
 #include "core/version.h"
 
 namespace {
@@ -42,17 +44,15 @@ void Convert(const cli::CommandLine& command) {
     if (command.outputToDefaultName)
         outputPath = DefaultOutputFileName(command.inputPath, command.format);
 
-    const bool fromStandardInput = command.inputPath == "-";
-    if (outputPath && !fromStandardInput) {
-        ConvertFile(command.inputPath, *outputPath, options);
+    InputFile input =
+        command.inputPath == "-" ? InputFile::StandardInput() : InputFile(command.inputPath);
+    if (outputPath) {
+        ConvertInput(input, *outputPath, options);
         return;
     }
-    const OutputText text = FormatInput(
-        fromStandardInput ? InputFile::StandardInput() : InputFile(command.inputPath), options);
-    if (outputPath)
-        WriteWholeFile(*outputPath, text.view());
-    else
-        WriteAll(STDOUT_FILENO, text.view());
+    // As other filters do, the text leaves as the input is read, whatever its size.
+    DescriptorSink standardOutput(STDOUT_FILENO);
+    StreamText(input, options, standardOutput);
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         else
             std::printf("%s %s\n", kProgram, kVersion);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            PrintError("Stream write error");
+            PrintError(kWriteErrorMessage);
             return 1;
         }
         return 0;
