@@ -1,7 +1,6 @@
 #include "core/file_conversion.h"
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -240,24 +239,7 @@ TEST_F(ConvertFileTest, PseudoFilesThatClaimNoSizeAreReadAnyway) {
     GTEST_SKIP() << "no cgroup file with content here";
 }
 
-// A small file system of its own, to fill up. Mounting needs the privilege tests have as
-// root; elsewhere these tests are skipped.
-class SmallFileSystem {
-  public:
-    SmallFileSystem(const std::filesystem::path& where, int kibibytes) : where_(where) {
-        std::filesystem::create_directory(where);
-        const std::string options = "size=" + std::to_string(kibibytes) + "k";
-        mounted_ = mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~SmallFileSystem() {
-        if (mounted_) umount2(where_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-  private:
-    std::filesystem::path where_;
-    bool mounted_ = false;
-};
+using test::SmallFileSystem;
 
 std::uint64_t FreeBytes(const std::filesystem::path& where) {
     return std::filesystem::space(where).available;
