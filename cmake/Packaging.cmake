@@ -27,7 +27,7 @@ endfunction()
 configure_file(${_packaging_dir}/changelog.in ${_generated_dir}/changelog @ONLY)
 include(${CMAKE_CURRENT_LIST_DIR}/Releases.cmake)
 tarnwell_read_changelog(${_generated_dir}/changelog)
-tarnwell_gzip(${_generated_dir}/changelog changelog)
+tarnwell_gzip(${_generated_dir}/changelog package-changelog)
 install(FILES ${_generated_dir}/changelog.gz DESTINATION ${_doc_dir})
 
 # The copyright file in Debian's machine-readable form, its licence text taken from LICENSE.
