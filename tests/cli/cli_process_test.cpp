@@ -3,6 +3,7 @@
 
 #include "core/byte_formatter.h"
 #include "core/platform/code_page.h"
+#include "core/version.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -100,7 +101,12 @@ TEST_F(ConvertCommand, UsageErrorsExitTwo) {
 TEST_F(ConvertCommand, HelpAndVersion) {
     const auto version = Run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.standardOutput, "tarnwell-convert 1.2.0.0\n");
+    // GNU style: name and version alone on the first line, then the copyright and licence.
+    const std::string firstLine = std::string("tarnwell-convert ") + kVersion + "\n";
+    EXPECT_EQ(version.standardOutput.substr(0, firstLine.size()), firstLine);
+    EXPECT_NE(version.standardOutput.find(std::string("\nCopyright (C) ") + kCopyright +
+                                          ".\nLicense MIT: "),
+              std::string::npos);
     const auto help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.standardOutput.find("-f, --format"), std::string::npos);
