@@ -41,6 +41,14 @@ TEST(NothingLost, AFileConvertedOntoItselfSurvivesAFullDisk) {
     EXPECT_EQ(EntriesIn(dir / "small"), 1u);
 }
 
+// Ctrl+C once `converter` (a shell variable) has written a megabyte, or once it has ended.
+const char kInterruptOnceWriting[] =
+    "for i in $(seq 3000); do "
+    "  written=$(awk '/^wchar/ {print $2}' /proc/$converter/io 2>/dev/null); "
+    "  [ \"${written:-0}\" -gt 1000000 ] && break; [ -e /proc/$converter ] || break; "
+    "  sleep 0.01; done; "
+    "kill -INT $converter; wait $converter; echo \"status $?\"";
+
 // Interrupted once it has written a megabyte of text, the conversion leaves the file as it
 // was, or, had it just finished, its whole text: never a part.
 TEST(NothingLost, CtrlCDuringAConversionOntoItselfLeavesTheFileWhole) {
@@ -49,12 +57,7 @@ TEST(NothingLost, CtrlCDuringAConversionOntoItselfLeavesTheFileWhole) {
     test::WriteFile(dir / "self.bin", bytes);
     const auto result =
         Shell(dir.path(),
-              "$T -f c -o self.bin self.bin & converter=$!; "
-              "for i in $(seq 3000); do "
-              "  written=$(awk '/^wchar/ {print $2}' /proc/$converter/io 2>/dev/null); "
-              "  [ \"${written:-0}\" -gt 1000000 ] && break; [ -e /proc/$converter ] || break; "
-              "  sleep 0.01; done; "
-              "kill -INT $converter; wait $converter; echo \"status $?\"");
+              std::string("$T -f c -o self.bin self.bin & converter=$!; ") + kInterruptOnceWriting);
     const std::string left = test::ReadFile(dir / "self.bin");
     if (result.standardOutput == "status 0\n") {
         EXPECT_EQ(left.substr(0, 20), "BYTE ByteArray[] = {");
@@ -64,6 +67,20 @@ TEST(NothingLost, CtrlCDuringAConversionOntoItselfLeavesTheFileWhole) {
         EXPECT_TRUE(left == bytes) << "the file holds " << left.size() << " bytes of neither";
     }
     EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+TEST(NothingLost, CtrlCDuringANewOutputLeavesNothing) {
+    test::TempDir dir;
+    test::WriteFile(dir / "in.bin", test::AsString(test::RandomBytes(32 << 20, 5)));
+    const auto result =
+        Shell(dir.path(),
+              std::string("$T -f c -o out.txt in.bin & converter=$!; ") + kInterruptOnceWriting);
+    if (result.standardOutput == "status 0\n") {
+        EXPECT_TRUE(fs::exists(dir / "out.txt"));
+    } else {
+        EXPECT_EQ(result.standardOutput, "status 130\n");
+        EXPECT_EQ(EntriesIn(dir.path()), 1u) << "something was left beside the input";
+    }
 }
 
 // The output is only ever written, so a file that its user may write but not read takes

@@ -109,35 +109,8 @@ TEST_F(ConvertFileTest, NewOutputGetsTheUsualPermissions) {
     EXPECT_EQ(std::filesystem::status(dir / "out.txt").permissions(), std::filesystem::perms(0644));
 }
 
-// Failures on the input side: the exact message, and the output left as it was.
-TEST_F(ConvertFileTest, InputFailuresNameTheFileAndLeaveTheOutputAlone) {
-    WriteFile(dir / "out.txt", "keep me");
-    std::filesystem::create_directory(dir / "folder");
-    const std::string base = dir.path().string();
-    const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
-        {dir / "missing.bin",
-         "Cannot open file \"" + base + "/missing.bin\". No such file or directory"},
-        {"", "Cannot open file \"\". No such file or directory"},
-        {dir / "folder", "Cannot open file \"" + base + "/folder\". Is a directory"},
-        {dir / "nowhere" / "x.bin",
-         "Cannot open file \"" + base + "/nowhere/x.bin\". No such file or directory"},
-        {dir / "folder" / ".." / "." / "missing.bin",
-         "Cannot open file \"" + base + "/missing.bin\". No such file or directory"},
-    };
-    for (const auto& [input, message] : cases) {
-        EXPECT_EQ(ErrorOf(input, dir / "out.txt"), message);
-        EXPECT_EQ(ReadFile(dir / "out.txt"), "keep me");
-    }
-    // A failed input creates no output either.
-    EXPECT_EQ(ErrorOf(dir / "missing.bin", dir / "new.txt").substr(0, 16), "Cannot open file");
-    EXPECT_FALSE(std::filesystem::exists(dir / "new.txt"));
-}
-
-TEST_F(ConvertFileTest, RelativeInputPathIsShownAbsolute) {
-    test::CurrentDirectory inside(dir.path());
-    EXPECT_EQ(ErrorOf("sub/../gone.bin", "out.txt"), "Cannot open file \"" + dir.path().string() +
-                                                         "/gone.bin\". No such file or directory");
-}
+// Failures on the input side are one table, run through ConvertFile and the binary alike:
+// tests/bad_input/failure_cases_test.cpp.
 
 TEST_F(ConvertFileTest, OutputFailuresNameTheFile) {
     WriteFile(dir / "in.bin", "data");
