@@ -67,15 +67,16 @@ echo "== standard output to a file, against the usual tools (ratio = theirs / ou
 "$convert" "$input" > "$work/ours.txt"; basenc --base16 -w0 "$input" > "$work/theirs.txt"
 cmp "$work/ours.txt" "$work/theirs.txt" && echo "hex text is the same as basenc's"
 rm -f "$work/ours.txt" "$work/theirs.txt"
-pair "hex > file / basenc --base16 -w0 (target 2.5)" "'$convert' '$input' > '$work/out'" \
-    "basenc --base16 -w0 '$input' > '$work/out'" "$fresh"
-echo "  speed-up $(ratio "$theirs_s" "$ours_s")x"
-pair "dec > file / od -An -v -tu1 (target 50)" "'$convert' -f dec '$input' > '$work/out'" \
-    "od -An -v -tu1 '$input' > '$work/out'" "$fresh"
-echo "  speed-up $(ratio "$theirs_s" "$ours_s")x"
-pair "hex -o new file / xxd -p (target 15)" "'$convert' -o '$work/out' '$input'" \
-    "xxd -p '$input' > '$work/out'" "$fresh"
-echo "  speed-up $(ratio "$theirs_s" "$ours_s")x"
-pair "c -o new file / xxd -i (target 30)" "'$convert' -f c -o '$work/out' '$input'" \
-    "xxd -i '$input' > '$work/out'" "$fresh"
-echo "  speed-up $(ratio "$theirs_s" "$ours_s")x"
+# versus LABEL OURS THEIRS: as pair, and how many times faster ours is.
+versus() {
+    pair "$1" "$2" "$3" "$fresh"
+    echo "  speed-up $(ratio "$theirs_s" "$ours_s")x"
+}
+versus "hex > file / basenc --base16 -w0 (target 2.5)" "'$convert' '$input' > '$work/out'" \
+    "basenc --base16 -w0 '$input' > '$work/out'"
+versus "dec > file / od -An -v -tu1 (target 50)" "'$convert' -f dec '$input' > '$work/out'" \
+    "od -An -v -tu1 '$input' > '$work/out'"
+versus "hex -o new file / xxd -p (target 15)" "'$convert' -o '$work/out' '$input'" \
+    "xxd -p '$input' > '$work/out'"
+versus "c -o new file / xxd -i (target 30)" "'$convert' -f c -o '$work/out' '$input'" \
+    "xxd -i '$input' > '$work/out'"
