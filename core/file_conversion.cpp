@@ -31,6 +31,8 @@ void ConvertOntoExistingOutput(InputFile& input, const std::filesystem::path& ou
     const PageBuffer bytes = input.ReadAll();
     input.Close();
     OutputFile output(outputPath);
+    // Where the folder takes no file without a name, a file converted onto itself is
+    // written in place like any other existing output.
     if (input.IsSameFileAs(output.fd())) {
         if (auto pending = PendingOutput::Begin(ResolvedPath(output.fd(), outputPath))) {
             StreamText(bytes.bytes(), options, *pending);

@@ -11,8 +11,7 @@ namespace tarnwell {
 
 // Reads the input to its end a chunk at a time and hands its text to `sink` as it is made,
 // so memory stays the same whatever the input's size. Raises "Out of memory while
-// expanding memory stream" once more than `byteLimit` bytes have come, after the text of
-// the bytes before them.
+// expanding memory stream" once more than `byteLimit` bytes have come.
 void StreamText(InputFile& input, const ConversionOptions& options, TextSink& sink,
                 std::uint64_t byteLimit = UINT64_MAX);
 
