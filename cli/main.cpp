@@ -1,8 +1,10 @@
 // tarnwell-convert: the command-line companion of the Tarnwell Converter window.
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "core/output_naming.h"
 #include "core/platform/code_page.h"
 #include "core/platform/output_file.h"
+#include "core/text_decoder.h"
 #include "core/version.h"
 
 namespace {
@@ -35,24 +38,71 @@ ConversionOptions OptionsFrom(const cli::CommandLine& command) {
     return options;
 }
 
-void Convert(const cli::CommandLine& command) {
-    const ConversionOptions options = OptionsFrom(command);
-    std::optional<std::filesystem::path> outputPath;
-    if (command.outputPath) outputPath = *command.outputPath;
-    if (command.outputToDefaultName)
-        outputPath = DefaultOutputFileName(command.inputPath, command.format);
+InputFile OpenInput(const std::string& path) {
+    return path == cli::kStandardStream ? InputFile::StandardInput() : InputFile(path);
+}
 
-    const bool fromStandardInput = command.inputPath == "-";
+void Convert(const std::string& inputPath, const std::optional<std::filesystem::path>& outputPath,
+             const ConversionOptions& options) {
+    const bool fromStandardInput = inputPath == cli::kStandardStream;
     if (outputPath && !fromStandardInput) {
-        ConvertFile(command.inputPath, *outputPath, options);
+        ConvertFile(inputPath, *outputPath, options);
         return;
     }
-    const OutputText text = FormatInput(
-        fromStandardInput ? InputFile::StandardInput() : InputFile(command.inputPath), options);
+    const OutputText text = FormatInput(OpenInput(inputPath), options);
     if (outputPath)
         WriteWholeFile(*outputPath, text.view());
     else
         WriteAll(STDOUT_FILENO, text.view());
+}
+
+// Text back into bytes.
+void Reverse(const std::string& inputPath, const std::optional<std::filesystem::path>& outputPath,
+             const ConversionOptions& options) {
+    TextDecoder decoder(options);
+    InputFile input = OpenInput(inputPath);
+    const PageBuffer text = input.ReadAll();
+    input.Close();
+    std::string bytes(text.size() + 1, '\0');
+    auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
+    std::size_t size = decoder.Decode(text.view(), out);
+    size += decoder.Finish(out + size);
+    bytes.resize(size);
+    if (outputPath)
+        WriteWholeFile(*outputPath, bytes);
+    else
+        WriteAll(STDOUT_FILENO, bytes);
+}
+
+// Runs one conversion; a failure is reported and makes the status 1.
+int Run(const std::function<void()>& conversion) {
+    try {
+        conversion();
+    } catch (const ConversionError& error) {
+        PrintError(error.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        PrintError(OutOfMemoryError().what());
+        return 1;
+    }
+    return 0;
+}
+
+int Run(const cli::CommandLine& command) {
+    const ConversionOptions options = OptionsFrom(command);
+    std::optional<std::filesystem::path> outputPath;
+    if (command.outputPath) outputPath = *command.outputPath;
+    if (command.reverse)
+        return Run([&] { Reverse(command.inputPaths.front(), outputPath, options); });
+    if (!command.outputToDefaultName)
+        return Run([&] { Convert(command.inputPaths.front(), outputPath, options); });
+    // Each input to its proposed name; one failing does not stop the others.
+    int status = 0;
+    for (const std::string& input : command.inputPaths) {
+        const std::filesystem::path output = DefaultOutputFileName(input, command.format);
+        status = std::max(status, Run([&] { Convert(input, output, options); }));
+    }
+    return status;
 }
 
 }  // namespace
@@ -82,14 +132,5 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    try {
-        Convert(command);
-    } catch (const ConversionError& error) {
-        PrintError(error.what());
-        return 1;
-    } catch (const std::bad_alloc&) {
-        PrintError(OutOfMemoryError().what());
-        return 1;
-    }
-    return 0;
+    return Run(command);
 }
