@@ -8,6 +8,7 @@
 
 #include "core/byte_formatter.h"
 #include "core/platform/code_page.h"
+#include "core/text_encoder.h"
 
 namespace {
 
@@ -34,21 +35,48 @@ void Format(benchmark::State& state, ConversionOptions options) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-// Formats `bytes` in place over and over in one buffer, so no fresh memory is touched.
-// Copying the input into place is part of each iteration.
-void FormatInOneBuffer(benchmark::State& state, const ConversionOptions& options,
-                       std::span<const std::uint8_t> bytes) {
+// Encodes `bytes` a chunk at a time into one buffer, as the file job does, so no fresh
+// memory is touched: what the encoder itself costs for each chunk size.
+void EncodeInChunks(benchmark::State& state, const ConversionOptions& options,
+                    std::span<const std::uint8_t> bytes, std::size_t chunkBytes) {
     tarnwell::SetAnsiCodePage("UTF-8");
-    auto buffer = tarnwell::PageBuffer::Allocate(tarnwell::InPlaceCapacity(bytes.size(), options));
+    tarnwell::TextEncoder encoder(options);
+    std::vector<char> text(encoder.RoomFor(chunkBytes));
     for (auto _ : state) {
-        std::copy(bytes.begin(), bytes.end(), buffer.data() + buffer.capacity() - bytes.size());
-        tarnwell::FormatInPlace(buffer, bytes.size(), options);
-        benchmark::DoNotOptimize(buffer.data());
+        for (std::size_t done = 0; done < bytes.size(); done += chunkBytes) {
+            char* end = encoder.Encode(
+                bytes.subspan(done, std::min(chunkBytes, bytes.size() - done)), text.data());
+            benchmark::DoNotOptimize(end);
+        }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-// The formatting work alone, on warm memory.
+void FormatInOneBuffer(benchmark::State& state, const ConversionOptions& options,
+                       std::span<const std::uint8_t> bytes) {
+    EncodeInChunks(state, options, bytes, 128 << 10);
+}
+
+// Chunk sizes from 16 KiB to 1 MiB, over 64 MiB.
+void EncodeChunkSize(benchmark::State& state, ConversionOptions options) {
+    EncodeInChunks(state, options, RandomInput(), static_cast<std::size_t>(state.range(0)) << 10);
+}
+
+BENCHMARK_CAPTURE(EncodeChunkSize, Hex, ConversionOptions{OutputFormat::Hex, false, ""})
+    ->RangeMultiplier(4)
+    ->Range(16, 1024)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeChunkSize, Dec, ConversionOptions{OutputFormat::Dec, false, ""})
+    ->RangeMultiplier(4)
+    ->Range(16, 1024)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeChunkSize, CByteArray,
+                  ConversionOptions{OutputFormat::CByteArray, false, ""})
+    ->RangeMultiplier(4)
+    ->Range(16, 1024)
+    ->Unit(benchmark::kMillisecond);
+
+// The encoding work alone, on warm memory.
 void FormatWarm(benchmark::State& state, ConversionOptions options) {
     FormatInOneBuffer(state, options, RandomInput());
 }

@@ -15,8 +15,10 @@
 #include "core/file_conversion.h"
 #include "core/output_naming.h"
 #include "core/platform/code_page.h"
+#include "core/platform/input_file.h"
 #include "core/platform/output_file.h"
-#include "core/text_decoder.h"
+#include "core/reverse_conversion.h"
+#include "core/text_stream.h"
 #include "core/version.h"
 
 namespace {
@@ -42,40 +44,28 @@ InputFile OpenInput(const std::string& path) {
     return path == cli::kStandardStream ? InputFile::StandardInput() : InputFile(path);
 }
 
+// One input to the output path, or to standard output when there is none; with -r its text
+// back into bytes.
 void Convert(const std::string& inputPath, const std::optional<std::filesystem::path>& outputPath,
-             const ConversionOptions& options) {
-    const bool fromStandardInput = inputPath == cli::kStandardStream;
-    if (outputPath && !fromStandardInput) {
-        ConvertFile(inputPath, *outputPath, options);
+             const ConversionOptions& options, bool reverse) {
+    InputFile input = OpenInput(inputPath);
+    if (outputPath) {
+        if (reverse)
+            ReverseConvertInput(input, *outputPath, options);
+        else
+            ConvertInput(input, *outputPath, options);
         return;
     }
-    const OutputText text = FormatInput(OpenInput(inputPath), options);
-    if (outputPath)
-        WriteWholeFile(*outputPath, text.view());
+    // As other filters do, the output leaves as the input is read, whatever its size.
+    DescriptorSink standardOutput(STDOUT_FILENO);
+    if (reverse)
+        StreamBytes(input, options, standardOutput);
     else
-        WriteAll(STDOUT_FILENO, text.view());
+        StreamText(input, options, standardOutput);
 }
 
-// Text back into bytes.
-void Reverse(const std::string& inputPath, const std::optional<std::filesystem::path>& outputPath,
-             const ConversionOptions& options) {
-    TextDecoder decoder(options);
-    InputFile input = OpenInput(inputPath);
-    const PageBuffer text = input.ReadAll();
-    input.Close();
-    std::string bytes(text.size() + 1, '\0');
-    auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
-    std::size_t size = decoder.Decode(text.view(), out);
-    size += decoder.Finish(out + size);
-    bytes.resize(size);
-    if (outputPath)
-        WriteWholeFile(*outputPath, bytes);
-    else
-        WriteAll(STDOUT_FILENO, bytes);
-}
-
-// Runs one conversion; a failure is reported and makes the status 1.
-int Run(const std::function<void()>& conversion) {
+// Runs one conversion and reports its failure. Returns the exit status.
+int Reported(const std::function<void()>& conversion) {
     try {
         conversion();
     } catch (const ConversionError& error) {
@@ -90,17 +80,17 @@ int Run(const std::function<void()>& conversion) {
 
 int Run(const cli::CommandLine& command) {
     const ConversionOptions options = OptionsFrom(command);
-    std::optional<std::filesystem::path> outputPath;
-    if (command.outputPath) outputPath = *command.outputPath;
-    if (command.reverse)
-        return Run([&] { Reverse(command.inputPaths.front(), outputPath, options); });
-    if (!command.outputToDefaultName)
-        return Run([&] { Convert(command.inputPaths.front(), outputPath, options); });
-    // Each input to its proposed name; one failing does not stop the others.
+    if (!command.outputToDefaultName) {
+        std::optional<std::filesystem::path> outputPath;
+        if (command.outputPath) outputPath = *command.outputPath;
+        return Reported(
+            [&] { Convert(command.inputPaths.front(), outputPath, options, command.reverse); });
+    }
+    // Each input to its proposed name, in order; one that fails does not stop the others.
     int status = 0;
     for (const std::string& input : command.inputPaths) {
         const std::filesystem::path output = DefaultOutputFileName(input, command.format);
-        status = std::max(status, Run([&] { Convert(input, output, options); }));
+        status = std::max(status, Reported([&] { Convert(input, output, options, false); }));
     }
     return status;
 }
@@ -126,7 +116,7 @@ int main(int argc, char** argv) {
         else
             std::printf("%s %s\n", kProgram, kVersion);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            PrintError("Stream write error");
+            PrintError(kWriteErrorMessage);
             return 1;
         }
         return 0;

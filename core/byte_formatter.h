@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "core/conversion_options.h"
-#include "core/platform/page_buffer.h"
 
 namespace tarnwell {
 
@@ -25,23 +25,8 @@ inline char* CountTowardsLine(char* out, std::uint32_t itemLength, std::uint32_t
 inline constexpr char kCByteArrayHeader[] = "BYTE ByteArray[] = {";
 inline constexpr char kCByteArrayTrailer[] = "};\r\n";
 
-// The output text: 8-bit characters in the ANSI code page.
-using OutputText = PageBuffer;
-
-// Turns bytes into the text of the chosen format. Raises "Out of memory" when the text
-// cannot be held.
-OutputText FormatBytes(std::span<const std::uint8_t> bytes, const ConversionOptions& options);
-
-// Formats the `byteCount` bytes that fill the end of `buffer`'s capacity into text that
-// starts at the front of the same buffer, so a conversion needs one block of memory, not
-// two. The capacity must be at least InPlaceCapacity(byteCount, options).
-void FormatInPlace(PageBuffer& buffer, std::size_t byteCount, const ConversionOptions& options);
-std::uint64_t InPlaceCapacity(std::uint64_t byteCount, const ConversionOptions& options);
-
-// The most characters FormatBytes can make for `byteCount` bytes, before looking at them.
-std::uint64_t MaxFormattedSize(std::uint64_t byteCount, const ConversionOptions& options);
-
-// The fewest characters FormatBytes can make for `byteCount` bytes.
-std::uint64_t MinFormattedSize(std::uint64_t byteCount, const ConversionOptions& options);
+// Turns bytes into the whole text of the chosen format: 8-bit characters in the ANSI code
+// page. Raises "Out of memory" when the text cannot be held.
+std::string FormatBytes(std::span<const std::uint8_t> bytes, const ConversionOptions& options);
 
 }  // namespace tarnwell

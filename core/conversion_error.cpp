@@ -1,9 +1,11 @@
 #include "core/conversion_error.h"
 
+#include "core/messages.h"
+
 namespace tarnwell {
 
 namespace {
-const ConversionError kOutOfMemory("Out of memory");
+const ConversionError kOutOfMemory(kOutOfMemoryMessage);
 }
 
 const ConversionError& OutOfMemoryError() { return kOutOfMemory; }

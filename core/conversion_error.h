@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/messages.h"
+
 namespace tarnwell {
 
 // The one error type of the conversion core: it carries the message the user sees.

@@ -136,8 +136,6 @@ bool CanEncodeDecimalWithVectors() {
 
 void DisableVectorEncodingForTesting(bool disable) { vectorEncodingDisabled = disable; }
 
-// When the input sits behind the text in the same buffer (FormatInPlace), the room left
-// past the longest possible text keeps every store short of the bytes not read yet.
 __attribute__((target("avx2"))) char* EncodeDecList(std::span<const std::uint8_t> bytes, char* out,
                                                     const ItemTable& items) {
     std::size_t i = 0;

@@ -1,68 +1,70 @@
 #include "core/file_conversion.h"
 
-#include "core/platform/available_memory.h"
+#include <unistd.h>
+
+#include <array>
+#include <string>
+
+#include "core/platform/input_file.h"
 #include "core/platform/output_file.h"
-#include "core/platform/staged_output.h"
+#include "core/platform/pending_output.h"
+#include "core/text_encoder.h"
+#include "core/text_stream.h"
 
 namespace tarnwell {
 
 namespace {
 
-// The size of one buffer that takes both the input and its text, when the input can be read
-// straight into it: its size known in advance and the buffer within the memory available.
-std::optional<std::uint64_t> InPlaceCapacityThatFits(const InputFile& input,
-                                                     const ConversionOptions& options) {
-    const auto size = input.knownSize();
-    if (!size || *size > kMaxInputSize) return std::nullopt;
-    const std::uint64_t capacity = InPlaceCapacity(*size, options);
-    const auto available = AvailableMemory();
-    // When memory is short, the separate buffers let the text be sized exactly.
-    if (available && capacity > *available) return std::nullopt;
-    return capacity;
+// The path the open descriptor was reached by, links resolved, so that a file replaced
+// through a symbolic link is replaced where it stands and the link stays.
+std::filesystem::path ResolvedPath(int fd, const std::filesystem::path& fallback) {
+    std::array<char, 4096> target{};
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = readlink(self.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size() || target[0] != '/')
+        return fallback;
+    return std::string(target.data(), static_cast<std::size_t>(length));
 }
 
-// Reads the input into the far end of `buffer` and makes its text at the front.
-void FormatInPlace(InputFile& input, PageBuffer& buffer, const ConversionOptions& options) {
-    input.ReadIntoTail(buffer);
+void ConvertOntoExistingOutput(InputFile& input, const std::filesystem::path& outputPath,
+                               const ConversionOptions& options) {
+    const PageBuffer bytes = input.ReadAll();
     input.Close();
-    FormatInPlace(buffer, *input.knownSize(), options);
-}
-
-// `inPlaceCapacity` is InPlaceCapacityThatFits for the input. Either way the input is let go
-// before the output is opened: they may be the same file.
-OutputText FormatInput(InputFile& input, const ConversionOptions& options,
-                       std::optional<std::uint64_t> inPlaceCapacity) {
-    if (inPlaceCapacity) {
-        PageBuffer buffer = PageBuffer::Allocate(static_cast<std::size_t>(*inPlaceCapacity));
-        FormatInPlace(input, buffer, options);
-        return buffer;
+    OutputFile output(outputPath);
+    if (input.IsSameFileAs(output.fd())) {
+        if (auto pending = PendingOutput::Begin(ResolvedPath(output.fd(), outputPath))) {
+            StreamText(bytes.bytes(), options, *pending);
+            pending->ReplaceFile(output.info());
+            return;
+        }
     }
-    PageBuffer bytes =
-        input.ReadAll([&](std::uint64_t size) { return MinFormattedSize(size, options); });
-    input.Close();
-    return FormatBytes(bytes.bytes(), options);
+    output.EmptyFor(TextEncoder(options).TextSize(bytes.bytes()));
+    StreamText(bytes.bytes(), options, output);
+    output.Close();
 }
 
 }  // namespace
 
-OutputText FormatInput(InputFile input, const ConversionOptions& options) {
-    return FormatInput(input, options, InPlaceCapacityThatFits(input, options));
-}
-
 void ConvertFile(const std::filesystem::path& inputPath, const std::filesystem::path& outputPath,
                  const ConversionOptions& options) {
     InputFile input(inputPath);
-    const auto capacity = InPlaceCapacityThatFits(input, options);
-    // A new output is made in its own pages, so the text is not held twice.
-    if (capacity) {
-        if (auto staged = StagedOutput::Begin(outputPath, static_cast<std::size_t>(*capacity))) {
-            FormatInPlace(input, staged->buffer(), options);
-            staged->Publish();
+    ConvertInput(input, outputPath, options);
+}
+
+void ConvertInput(InputFile& input, const std::filesystem::path& outputPath,
+                  const ConversionOptions& options) {
+    input.CheckKnownSizeWithinLimit();
+    if (PathIsFree(outputPath)) {
+        if (auto pending = PendingOutput::Begin(outputPath)) {
+            if (const auto size = input.knownSize())
+                pending->CheckRoomFor(TextEncoder(options).ShortestTextSize(*size));
+            StreamText(input, options, *pending, kMaxInputSize);
+            input.Close();
+            pending->Publish();
             return;
         }
     }
-    const OutputText text = FormatInput(input, options, capacity);
-    WriteWholeFile(outputPath, text.view());
+    ConvertOntoExistingOutput(input, outputPath, options);
 }
 
 }  // namespace tarnwell

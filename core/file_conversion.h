@@ -2,20 +2,24 @@
 
 #include <filesystem>
 
-#include "core/byte_formatter.h"
 #include "core/conversion_options.h"
 #include "core/platform/input_file.h"
 
 namespace tarnwell {
 
-// Reads the whole input, closes it and returns its text. The input is let go before the
-// text is made, so the caller may write over the very file it came from.
-OutputText FormatInput(InputFile input, const ConversionOptions& options);
-
-// Reads the whole input, formats it and writes the text to the output path, replacing
-// any file there. The output is not touched until the input has been read and formatted.
+// Converts the input file and writes its text to the output path, replacing any file there.
 // Raises ConversionError on failure.
+//
+// A new output is written aside as the input is read, a chunk at a time, and appears at its
+// path only when whole. An output that exists already keeps its identity: the input is read
+// whole and let go first (so the output may be the input itself), and the output is
+// emptied and written only once the text is known to fit. A file converted onto itself is
+// replaced by its text made whole beside it, so a failure never costs it its bytes.
 void ConvertFile(const std::filesystem::path& inputPath, const std::filesystem::path& outputPath,
                  const ConversionOptions& options);
+
+// The same for an input opened already, such as standard input.
+void ConvertInput(InputFile& input, const std::filesystem::path& outputPath,
+                  const ConversionOptions& options);
 
 }  // namespace tarnwell

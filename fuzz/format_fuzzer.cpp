@@ -129,8 +129,8 @@ void CheckReverse(const FuzzCase& input, unsigned pieceSizeCode) {
     SetAnsiCodePage(input.codePage);
     const std::size_t pieceSize =
         pieceSizeCode == 7 ? SIZE_MAX : std::size_t{1} << (2 * pieceSizeCode);
-    const OutputText text = FormatBytes(input.bytes, input.options);
-    const std::string back = DecodeInPieces(text.view(), input.options, pieceSize);
+    const std::string text = FormatBytes(input.bytes, input.options);
+    const std::string back = DecodeInPieces(text, input.options, pieceSize);
     const std::string_view bytes(reinterpret_cast<const char*>(input.bytes.data()),
                                  input.bytes.size());
     if (back != bytes) {

@@ -19,8 +19,6 @@ namespace tarnwell {
 
 namespace {
 
-constexpr char kReadError[] = "Stream read error";
-constexpr char kTooLarge[] = "Out of memory while expanding memory stream";
 // Reading in pieces of this size is markedly faster here than one read of the whole file.
 constexpr std::uint64_t kLargestRead = 1 << 20;
 // Reads of unknown length check memory again after each such step.
@@ -33,11 +31,6 @@ bool SizeIsTrustworthy(int fd, const struct stat& info) {
     struct statfs fs {};
     if (fstatfs(fd, &fs) != 0) return true;
     return fs.f_type != PROC_SUPER_MAGIC && fs.f_type != SYSFS_MAGIC;
-}
-
-std::uint64_t Saturate(std::uint64_t a, std::uint64_t b) {
-    std::uint64_t sum;
-    return __builtin_add_overflow(a, b, &sum) ? UINT64_MAX : sum;
 }
 
 }  // namespace
@@ -76,27 +69,29 @@ InputFile InputFile::StandardInput() {
 
 void InputFile::Inspect(const std::function<ConversionError(int)>& openError) {
     struct stat info {};
-    if (fstat(fd_, &info) != 0) throw openError(errno);
+    if (fstat(fd_.get(), &info) != 0) throw openError(errno);
     if (S_ISDIR(info.st_mode)) throw openError(EISDIR);
-    if (SizeIsTrustworthy(fd_, info)) knownSize_ = static_cast<std::uint64_t>(info.st_size);
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+    if (SizeIsTrustworthy(fd_.get(), info)) knownSize_ = static_cast<std::uint64_t>(info.st_size);
 }
 
-InputFile::~InputFile() { Close(); }
+void InputFile::Close() { fd_.Reset(); }
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), knownSize_(other.knownSize_) {}
-
-void InputFile::Close() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
+void InputFile::CheckKnownSizeWithinLimit() const {
+    if (knownSize_ && *knownSize_ > kMaxInputSize) throw ConversionError(kInputTooLargeMessage);
 }
 
-PageBuffer InputFile::ReadAll(
-    const std::function<std::uint64_t(std::uint64_t)>& outputSizeAtLeast) {
+bool InputFile::IsSameFileAs(int fd) const {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+}
+
+PageBuffer InputFile::ReadAll() {
     if (!knownSize_) return ReadToEnd();
+    CheckKnownSizeWithinLimit();
     const std::uint64_t size = *knownSize_;
-    if (size > kMaxInputSize) throw ConversionError(kTooLarge);
-    EnsureMemoryAvailable(Saturate(size, outputSizeAtLeast ? outputSizeAtLeast(size) : 0));
+    EnsureMemoryAvailable(size);
     PageBuffer buffer = PageBuffer::Allocate(size);
     buffer.Prepare(0, size);
     ReadExactly(buffer.data(), size);
@@ -104,20 +99,27 @@ PageBuffer InputFile::ReadAll(
     return buffer;
 }
 
-void InputFile::ReadIntoTail(PageBuffer& buffer) {
-    const std::uint64_t size = knownSize_.value_or(0);
-    if (size > kMaxInputSize) throw ConversionError(kTooLarge);
-    if (buffer.capacity() < size) ThrowOutOfMemory();
-    buffer.Prepare(buffer.capacity() - size, size);
-    ReadExactly(buffer.data() + buffer.capacity() - size, size);
+std::size_t InputFile::ReadChunk(char* destination, std::size_t room) {
+    if (knownSize_)
+        room = static_cast<std::size_t>(std::min<std::uint64_t>(room, *knownSize_ - consumed_));
+    if (room == 0) return 0;
+    // Some /proc files refuse a read larger than the kernel will buffer at once.
+    room = std::min<std::size_t>(room, kLargestRead);
+    for (;;) {
+        const ssize_t got = read(fd_.get(), destination, room);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 || (got == 0 && knownSize_)) throw ConversionError(kReadErrorMessage);
+        consumed_ += static_cast<std::uint64_t>(got);
+        return static_cast<std::size_t>(got);
+    }
 }
 
 void InputFile::ReadExactly(char* destination, std::uint64_t size) {
     std::uint64_t done = 0;
     while (done < size) {
-        ssize_t got = read(fd_, destination + done, std::min(size - done, kLargestRead));
+        ssize_t got = read(fd_.get(), destination + done, std::min(size - done, kLargestRead));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) throw ConversionError(kReadError);
+        if (got <= 0) throw ConversionError(kReadErrorMessage);
         done += static_cast<std::uint64_t>(got);
     }
 }
@@ -135,12 +137,12 @@ PageBuffer InputFile::ReadToEnd() {
         }
         // Some /proc files refuse a read larger than the kernel will buffer at once.
         const std::uint64_t room = std::min(buffer.capacity() - done, kLargestRead);
-        ssize_t got = read(fd_, buffer.data() + done, room);
+        ssize_t got = read(fd_.get(), buffer.data() + done, room);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw ConversionError(kReadError);
+        if (got < 0) throw ConversionError(kReadErrorMessage);
         if (got == 0) break;
         done += static_cast<std::uint64_t>(got);
-        if (done > kMaxInputSize) throw ConversionError(kTooLarge);
+        if (done > kMaxInputSize) throw ConversionError(kInputTooLargeMessage);
     }
     buffer.set_size(done);
     return buffer;

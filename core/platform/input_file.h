@@ -6,7 +6,10 @@
 #include <optional>
 #include <string>
 
+#include <sys/types.h>
+
 #include "core/conversion_error.h"
+#include "core/platform/descriptor.h"
 #include "core/platform/page_buffer.h"
 
 namespace tarnwell {
@@ -24,8 +27,7 @@ class InputFile {
     explicit InputFile(const std::filesystem::path& path);
     // Standard input, read to its end.
     static InputFile StandardInput();
-    ~InputFile();
-    InputFile(InputFile&& other) noexcept;
+    InputFile(InputFile&& other) noexcept = default;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
     InputFile& operator=(InputFile&&) = delete;
@@ -33,13 +35,19 @@ class InputFile {
     // The size when the system can tell it before reading (regular files).
     std::optional<std::uint64_t> knownSize() const { return knownSize_; }
 
-    // Reads the whole input. `outputSizeAtLeast(n)` is the least memory the caller will
-    // need next to n input bytes; it joins the memory check made before reading.
-    PageBuffer ReadAll(const std::function<std::uint64_t(std::uint64_t)>& outputSizeAtLeast = {});
+    // Raises "Out of memory while expanding memory stream" when the size is known and
+    // larger than kMaxInputSize, before anything is read.
+    void CheckKnownSizeWithinLimit() const;
 
-    // Reads an input of known size (no larger than kMaxInputSize) into the last bytes of
-    // `buffer`'s capacity, leaving the front free for what is made from it.
-    void ReadIntoTail(PageBuffer& buffer);
+    // Reads the whole input, up to kMaxInputSize bytes, checking first that memory holds it.
+    PageBuffer ReadAll();
+
+    // Reads the next piece of the input, up to `room` bytes, and returns its length: 0 at
+    // the end. An input of known size ends there; one that ends before is a read error.
+    std::size_t ReadChunk(char* destination, std::size_t room);
+
+    // Tells whether the open descriptor `fd` is this very file.
+    bool IsSameFileAs(int fd) const;
 
     void Close();
 
@@ -52,8 +60,11 @@ class InputFile {
     void ReadExactly(char* destination, std::uint64_t size);
     PageBuffer ReadToEnd();
 
-    int fd_ = -1;
+    Descriptor fd_;
     std::optional<std::uint64_t> knownSize_;
+    std::uint64_t consumed_ = 0;  // by ReadChunk
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
 };
 
 }  // namespace tarnwell

@@ -48,19 +48,6 @@ PageBuffer PageBuffer::Allocate(std::size_t capacity) {
     return buffer;
 }
 
-PageBuffer PageBuffer::MapFile(int fd, std::size_t capacity) {
-    PageBuffer buffer;
-    if (capacity == 0) return buffer;
-    const std::size_t pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t mapped = RoundUp(capacity, pageSize);
-    void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (block == MAP_FAILED) return buffer;
-    buffer.data_ = static_cast<char*>(block);
-    buffer.mappedBytes_ = mapped;
-    buffer.capacity_ = capacity;
-    return buffer;
-}
-
 void PageBuffer::Grow(std::size_t capacity) {
     if (capacity <= capacity_) return;
     const std::size_t mapped = RoundUp(capacity, kMappingStep);

@@ -22,10 +22,6 @@ class PageBuffer {
 
     // Raises "Out of memory" when the system cannot hold `capacity` bytes.
     static PageBuffer Allocate(std::size_t capacity);
-    // The first `capacity` bytes of an open file, mapped so that what is written to the
-    // buffer is written to the file. The file must be at least that long. Returns an empty
-    // buffer when the file cannot be mapped.
-    static PageBuffer MapFile(int fd, std::size_t capacity);
     // Enlarges an empty buffer, or one that has grown before, without copying it: the caller
     // checks memory as the buffer fills. Raises "Out of memory" on failure.
     void Grow(std::size_t capacity);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/messages.h"
 #include "core/platform/utf8.h"
 
 namespace tarnwell {
@@ -22,7 +23,7 @@ std::string SystemErrorDescription(int errorCode) {
     return text;
 }
 
-std::string FileInUseDescription() { return "The file is in use by another process"; }
+std::string FileInUseDescription() { return kFileInUseDescription; }
 
 namespace {
 
@@ -49,7 +50,7 @@ std::string FullPathForMessage(const std::filesystem::path& path) {
 namespace {
 
 std::string CannotOpenMessage(const std::string& shownName, const std::string& reason) {
-    return "Cannot open file \"" + shownName + "\". " + reason;
+    return std::string(kCannotOpenFileWords) + " \"" + shownName + "\". " + reason;
 }
 
 }  // namespace
@@ -59,11 +60,11 @@ std::string CannotOpenFileMessage(const std::filesystem::path& path, const std::
 }
 
 std::string CannotOpenStandardInputMessage(const std::string& reason) {
-    return CannotOpenMessage("standard input", reason);
+    return CannotOpenMessage(kStandardInputName, reason);
 }
 
 std::string CannotCreateFileMessage(const std::filesystem::path& path, const std::string& reason) {
-    return "Cannot create file \"" + FullPathForMessage(path) + "\". " + reason;
+    return std::string(kCannotCreateFileWords) + " \"" + FullPathForMessage(path) + "\". " + reason;
 }
 
 }  // namespace tarnwell

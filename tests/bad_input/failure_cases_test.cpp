@@ -112,14 +112,17 @@ const FailureCase kFailureCases[] = {
      kFailsBeforeReading},
     {"InputIsDevZero", Side::Input, [](Scene& s) { s.input = "/dev/zero"; },
      [](const Scene&) { return std::string("Out of memory while expanding memory stream"); }},
-    {"OutputTooLargeForMemory", Side::Input,
+    // 64 MiB with a prefix of 64 KiB would make 4 TiB of text.
+    {"TextTooLargeForTheDisk", Side::Input,
      [](Scene& s) {
          s.input = s.folder / "sparse.bin";
-         MakeSparseFile(s.input, std::uint64_t{1} << 30);
+         MakeSparseFile(s.input, std::uint64_t{64} << 20);
          s.options.addPrefix = true;
-         s.options.prefix = std::string(4096, 'x');
+         s.options.prefix = std::string(64 << 10, 'x');
      },
-     [](const Scene&) { return std::string("Out of memory"); }, kFailsBeforeReading},
+     [](const Scene& s) {
+         return CannotCreate(FromWorkingDirectory(s, s.output), "No space left on device");
+     }},
     {"OutputFolderMissing", Side::Output,
      [](Scene& s) {
          WithOrdinaryInput(s);

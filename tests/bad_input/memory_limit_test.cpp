@@ -1,5 +1,6 @@
-// The job asks first whether the machine can hold the input and its text, so a conversion
-// too large for memory ends in "Out of memory" instead of the process being killed.
+// Onto an existing output the job holds the input whole, never the text: it asks first
+// whether the machine can hold the input, so a conversion too large for memory ends in
+// "Out of memory" instead of the process being killed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,11 +32,11 @@ const MemoryCase kMemoryCases[] = {
     {"HexWithRoomToSpare", 4 * kMiB, OutputFormat::Hex, 8 * kMiB,
      [](std::uint64_t input, std::uint64_t text) { return input + text + kMiB; }, true},
     {"HexWithRoomForTheInputOnly", 4 * kMiB, OutputFormat::Hex, 8 * kMiB,
-     [](std::uint64_t input, std::uint64_t) { return input + kMiB; }, false},
-    {"CByteArrayWithRoomToSpare", 4 * kMiB, OutputFormat::CByteArray, 12 * kMiB,
-     [](std::uint64_t input, std::uint64_t text) { return input + text + kMiB; }, true},
-    {"CByteArrayWithHalfTheText", 4 * kMiB, OutputFormat::CByteArray, 12 * kMiB,
-     [](std::uint64_t input, std::uint64_t text) { return input + text / 2; }, false},
+     [](std::uint64_t input, std::uint64_t) { return input + kMiB; }, true},
+    {"CByteArrayWithRoomForTheInputOnly", 4 * kMiB, OutputFormat::CByteArray, 12 * kMiB,
+     [](std::uint64_t input, std::uint64_t) { return input + kMiB; }, true},
+    {"HexWithRoomForHalfTheInput", 4 * kMiB, OutputFormat::Hex, 8 * kMiB,
+     [](std::uint64_t input, std::uint64_t) { return input / 2; }, false},
     // At the size limit but not past it: the memory, not the limit, stops it.
     {"InputAtTheSizeLimit", kMaxInputSize, OutputFormat::Hex, 2 * kMaxInputSize,
      [](std::uint64_t, std::uint64_t) { return 64 * kMiB; }, false},

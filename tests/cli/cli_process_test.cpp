@@ -23,7 +23,7 @@ class ConvertCommand : public ::testing::Test {
     }
 
     std::string Expected(OutputFormat format, bool addPrefix = false, std::string prefix = "") {
-        return std::string(FormatBytes(bytes, {format, addPrefix, std::move(prefix)}).view());
+        return FormatBytes(bytes, {format, addPrefix, std::move(prefix)});
     }
 
     ProcessResult Run(std::vector<std::string> arguments, const std::string& input = "") {
@@ -142,10 +142,26 @@ TEST_F(ConvertCommand, FileSizeLimitIsAWriteErrorNotTheEndOfTheProgram) {
     EXPECT_EQ(fits.exitCode, 0) << fits.standardError;
     EXPECT_EQ(std::filesystem::file_size(dir / "new.txt"), 200000u);
 
-    const auto over = Shell(dir.path(), "ulimit -f 300 && $T -f dec -o over.txt zeros.bin");
+    // A new output is written aside and goes with the failure. From a pipe the text's size
+    // shows only as it is written; from a file it is known to be too large at once.
+    const auto over = Shell(dir.path(), "ulimit -f 300 && cat zeros.bin | $T -f dec -o over.txt -");
     EXPECT_EQ(over.exitCode, 1);
     EXPECT_EQ(over.standardError, "tarnwell-convert: Stream write error.\n");
-    EXPECT_EQ(std::filesystem::file_size(dir / "over.txt"), 300u * 512);
+    EXPECT_FALSE(std::filesystem::exists(dir / "over.txt"));
+    const auto known = Shell(dir.path(), "ulimit -f 300 && $T -f dec -o over.txt zeros.bin");
+    EXPECT_EQ(known.exitCode, 1);
+    EXPECT_EQ(known.standardError, "tarnwell-convert: Cannot create file \"" +
+                                       (dir / "over.txt").string() + "\". File too large.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "over.txt"));
+
+    // An existing output is left as it was: the text is known not to fit before it is emptied.
+    test::WriteFile(dir / "existing.txt", "keep me");
+    const auto existing = Shell(dir.path(), "ulimit -f 300 && $T -f dec -o existing.txt zeros.bin");
+    EXPECT_EQ(existing.exitCode, 1);
+    EXPECT_EQ(existing.standardError, "tarnwell-convert: Cannot create file \"" +
+                                          (dir / "existing.txt").string() +
+                                          "\". File too large.\n");
+    EXPECT_EQ(test::ReadFile(dir / "existing.txt"), "keep me");
 }
 
 TEST_F(ConvertCommand, OutputToAPipeReachesItsReader) {

@@ -9,6 +9,7 @@
 #include "core/decimal_encoding.h"
 #include "core/platform/available_memory.h"
 #include "core/platform/code_page.h"
+#include "fuzz/reference_formatter.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {
@@ -21,34 +22,13 @@ ConversionOptions Options(OutputFormat format, bool addPrefix = false, std::stri
 }
 
 std::string Format(const std::vector<std::uint8_t>& bytes, const ConversionOptions& options) {
-    return std::string(FormatBytes(bytes, options).view());
+    return FormatBytes(bytes, options);
 }
 
 // The obvious formatter, one item at a time, to hold the fast one against.
 std::string Reference(const std::vector<std::uint8_t>& bytes, const ConversionOptions& options,
                       const std::string& ansiPrefix) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text = options.format == OutputFormat::CByteArray ? "BYTE ByteArray[] = {" : "";
-    std::uint32_t counter = 0;
-    for (std::uint8_t byte : bytes) {
-        std::string item = options.addPrefix ? ansiPrefix : "";
-        if (options.format == OutputFormat::Hex) {
-            item += digits[byte >> 4];
-            item += digits[byte & 15];
-        } else {
-            item += std::to_string(byte) + (options.format == OutputFormat::Dec ? "," : ", ");
-        }
-        text += item;
-        if (options.format == OutputFormat::CByteArray) {
-            counter += static_cast<std::uint32_t>(item.size());
-            if (counter > 199) {
-                text += "\r\n";
-                counter = 0;
-            }
-        }
-    }
-    if (options.format == OutputFormat::CByteArray) text += "};\r\n";
-    return text;
+    return fuzz::ReferenceFormat(bytes, options.format, options.addPrefix ? ansiPrefix : "");
 }
 
 struct FormatCase {
@@ -169,8 +149,8 @@ TEST(CodePage, PrefixIsConvertedToTheAnsiCodePage) {
               "01");
 }
 
-// Random bytes in every format, against the reference, through both entry points and with
-// prefixes short and long enough to take each of the formatter's paths.
+// Random bytes in every format, against the reference, with prefixes short and long enough to take
+// each of the formatter's paths.
 TEST(FormatterMatchesReference, RandomInputs) {
     SetAnsiCodePage("UTF-8");
     const std::vector<std::string> prefixes = {
@@ -185,14 +165,6 @@ TEST(FormatterMatchesReference, RandomInputs) {
                 const std::string expected = Reference(bytes, options, prefix);
                 ASSERT_EQ(Format(bytes, options), expected)
                     << "format " << static_cast<int>(format) << " prefix " << prefix.size();
-
-                PageBuffer buffer = PageBuffer::Allocate(InPlaceCapacity(size, options));
-                std::copy(bytes.begin(), bytes.end(), buffer.data() + buffer.capacity() - size);
-                FormatInPlace(buffer, size, options);
-                ASSERT_EQ(buffer.view(), expected) << "in place, prefix " << prefix.size();
-
-                EXPECT_LE(expected.size(), MaxFormattedSize(size, options));
-                EXPECT_GE(expected.size(), MinFormattedSize(size, options));
             }
         }
     }
@@ -220,12 +192,6 @@ void CheckDecimalItemsOfEveryWidthAndPosition() {
                 ASSERT_EQ(Format(bytes, options), expected)
                     << "format " << static_cast<int>(format) << " range " << range.low << "-"
                     << range.high << " size " << size;
-
-                PageBuffer buffer = PageBuffer::Allocate(InPlaceCapacity(size, options));
-                std::copy(bytes.begin(), bytes.end(), buffer.data() + buffer.capacity() - size);
-                FormatInPlace(buffer, size, options);
-                ASSERT_EQ(buffer.view(), expected)
-                    << "in place, range " << range.low << "-" << range.high << " size " << size;
             }
         }
     }
@@ -264,7 +230,7 @@ TEST_F(MemoryLimit, ExactSizeIsUsedWhenTheQuickBoundWouldNotFit) {
     OverrideAvailableMemoryForTesting(12 << 20);
     const auto text = FormatBytes(bytes, Options(OutputFormat::Dec));
     EXPECT_EQ(text.size(), 8u << 20);
-    EXPECT_EQ(text.view().substr(0, 6), "0,0,0,");
+    EXPECT_EQ(text.substr(0, 6), "0,0,0,");
 }
 
 }  // namespace

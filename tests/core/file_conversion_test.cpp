@@ -2,8 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -77,7 +81,7 @@ TEST_F(ConvertFileTest, NewAndExistingOutputsGetTheSameText) {
         for (OutputFormat format :
              {OutputFormat::Hex, OutputFormat::Dec, OutputFormat::CByteArray}) {
             const ConversionOptions options{format, false, ""};
-            const std::string expected(FormatBytes(bytes, options).view());
+            const std::string expected = FormatBytes(bytes, options);
             std::filesystem::remove(dir / "new.txt");
             ConvertFile(dir / "in.bin", dir / "new.txt", options);
             WriteFile(dir / "existing.txt", std::string(1000000, 'z'));
@@ -189,26 +193,28 @@ TEST_F(ConvertFileTest, InputOverTheSizeLimitFailsWithoutBeingRead) {
     EXPECT_EQ(ErrorOf(huge, dir / "out.txt"), "Out of memory");
 }
 
-TEST_F(ConvertFileTest, OutputTooLargeForMemoryIsOutOfMemoryAndLeavesTheOutputAlone) {
+// Only an existing output needs the input in memory; a new one is made as the input is read.
+TEST_F(ConvertFileTest, InputTooLargeForMemoryFailsOnlyForAnExistingOutput) {
     WriteFile(dir / "out.txt", "keep me");
     const auto big = dir / "big.bin";
     WriteFile(big, "");
     std::filesystem::resize_file(big, 64 << 20);
-    OverrideAvailableMemoryForTesting(200 << 20);
-    const ConversionOptions longPrefix{OutputFormat::Dec, true, std::string(4096, 'p')};
-    EXPECT_EQ(ErrorOf(big, dir / "out.txt", longPrefix), "Out of memory");
+    OverrideAvailableMemoryForTesting(32 << 20);
+    EXPECT_EQ(ErrorOf(big, dir / "out.txt"), "Out of memory");
     EXPECT_EQ(ReadFile(dir / "out.txt"), "keep me");
-    // Without the prefix the same input fits.
-    EXPECT_EQ(ErrorOf(big, dir / "out.txt", {OutputFormat::Hex, false, ""}), "");
-    EXPECT_EQ(std::filesystem::file_size(dir / "out.txt"), 128u << 20);
+    EXPECT_EQ(ErrorOf(big, dir / "new.txt", {OutputFormat::Hex, false, ""}), "");
+    EXPECT_EQ(std::filesystem::file_size(dir / "new.txt"), 128u << 20);
 }
 
 TEST_F(ConvertFileTest, StreamsWithoutAKnownSizeAreReadToTheirEnd) {
-    // /proc files report no size; this one always has some text.
-    ConvertFile("/proc/self/stat", dir / "out.txt", {OutputFormat::Hex, false, ""});
-    const std::string text = ReadFile(dir / "out.txt");
-    EXPECT_GT(text.size(), 20u);
-    EXPECT_EQ(text.size() % 2, 0u);
+    // /proc files report no size.
+    const std::string content = ReadFile("/proc/sys/kernel/ostype");
+    ASSERT_FALSE(content.empty());
+    ConvertFile("/proc/sys/kernel/ostype", dir / "out.txt", {OutputFormat::Hex, false, ""});
+    EXPECT_EQ(ReadFile(dir / "out.txt"),
+              FormatBytes(
+                  std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()),
+                  {OutputFormat::Hex, false, ""}));
 }
 
 TEST_F(ConvertFileTest, PseudoFilesThatClaimNoSizeAreReadAnyway) {
@@ -222,8 +228,13 @@ TEST_F(ConvertFileTest, PseudoFilesThatClaimNoSizeAreReadAnyway) {
             continue;
         const std::string content = ReadFile(candidate);
         if (content.empty()) continue;
-        ConvertFile(candidate, dir / "out.txt", {OutputFormat::Dec, false, ""});
-        EXPECT_EQ(ReadFile(dir / "out.txt").size() > content.size(), true) << candidate;
+        const ConversionOptions dec{OutputFormat::Dec, false, ""};
+        ConvertFile(candidate, dir / "out.txt", dec);
+        EXPECT_EQ(ReadFile(dir / "out.txt"),
+                  FormatBytes(std::span(reinterpret_cast<const std::uint8_t*>(content.data()),
+                                        content.size()),
+                              dec))
+            << candidate;
         return;
     }
     GTEST_SKIP() << "no cgroup file with content here";
@@ -248,30 +259,104 @@ class SmallFileSystem {
     bool mounted_ = false;
 };
 
-// A new output is first made in an unnamed file with all the room its text could need.
-// When the disk cannot give that much, the text is written the ordinary way instead.
-TEST_F(ConvertFileTest, NewOutputThatFitsOnlyAtItsExactSizeIsStillWritten) {
+std::uint64_t FreeBytes(const std::filesystem::path& where) {
+    return std::filesystem::space(where).available;
+}
+
+// A new output's text is written as it is made: one that just fits is written whole.
+TEST_F(ConvertFileTest, NewOutputThatJustFitsIsWritten) {
     SmallFileSystem small(dir / "small", 64);
     if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
-    // 20,000 zeros make 40,000 characters of Dec text, though up to 80,000 were possible.
-    WriteFile(dir / "zeros.bin", std::string(20000, '\0'));
+    // 30,000 zeros make 60,000 characters of Dec text, on 64 KiB.
+    WriteFile(dir / "zeros.bin", std::string(30000, '\0'));
     ConvertFile(dir / "zeros.bin", dir / "small" / "out.txt", {OutputFormat::Dec, false, ""});
     std::string expected;
-    for (int i = 0; i < 20000; ++i) expected += "0,";
+    for (int i = 0; i < 30000; ++i) expected += "0,";
     EXPECT_EQ(ReadFile(dir / "small" / "out.txt"), expected);
 }
 
-TEST_F(ConvertFileTest, NewOutputOnAFullDiskIsAWriteErrorAndKeepsThePartWritten) {
+// The part written goes with the unnamed file it was written to, so the disk is not left
+// full and no file with half a text appears. A pipe's length shows only as it is read.
+TEST_F(ConvertFileTest, NewOutputOnAFullDiskIsAWriteErrorAndLeavesNothing) {
+    SmallFileSystem small(dir / "small", 64);
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+    const std::uint64_t freeBefore = FreeBytes(dir / "small");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::thread writer([&] { WriteFile(dir / "pipe", std::string(50000, 'x')); });
+    const std::string error = ErrorOf(dir / "pipe", dir / "small" / "out.txt");
+    writer.join();
+    EXPECT_EQ(error, "Stream write error");
+    EXPECT_FALSE(std::filesystem::exists(dir / "small" / "out.txt"));
+    EXPECT_EQ(FreeBytes(dir / "small"), freeBefore);
+}
+
+// An input whose size is known is seen at once to need more room than the disk has.
+TEST_F(ConvertFileTest, NewOutputThatCannotFitIsRefusedBeforeWriting) {
     SmallFileSystem small(dir / "small", 64);
     if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
     WriteFile(dir / "in.bin", std::string(50000, 'x'));
-    EXPECT_EQ(ErrorOf(dir / "in.bin", dir / "small" / "out.txt"), "Stream write error");
-    const std::string kept = ReadFile(dir / "small" / "out.txt");
-    EXPECT_GT(kept.size(), 0u);
-    EXPECT_LT(kept.size(), 100000u);
-    std::string text;
-    for (int i = 0; i < 50000; ++i) text += "78";
-    EXPECT_EQ(kept, text.substr(0, kept.size()));
+    const auto out = dir / "small" / "out.txt";
+    EXPECT_EQ(ErrorOf(dir / "in.bin", out),
+              "Cannot create file \"" + out.string() + "\". No space left on device");
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// An existing output is emptied only once its text is known to fit.
+TEST_F(ConvertFileTest, ExistingOutputWithoutRoomForTheTextIsLeftAsItWas) {
+    SmallFileSystem small(dir / "small", 64);
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+    const auto out = dir / "small" / "out.txt";
+    WriteFile(out, std::string(10000, 'k'));
+    WriteFile(dir / "in.bin", std::string(50000, 'x'));
+    EXPECT_EQ(ErrorOf(dir / "in.bin", out),
+              "Cannot create file \"" + out.string() + "\". No space left on device");
+    EXPECT_EQ(ReadFile(out), std::string(10000, 'k'));
+    // The room the file holds itself counts: this text fits only once the old one is gone.
+    const std::uint64_t room = FreeBytes(dir / "small") + 10000;
+    WriteFile(dir / "fits.bin", std::string(static_cast<std::size_t>(room / 2 - 4096), 'x'));
+    EXPECT_EQ(ErrorOf(dir / "fits.bin", out), "");
+}
+
+TEST_F(ConvertFileTest, ExistingOutputOverTheFileSizeLimitIsLeftAsItWas) {
+    WriteFile(dir / "out.txt", "keep me");
+    WriteFile(dir / "in.bin", std::string(6000, 'x'));
+    struct rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    struct rlimit limit = previous;
+    limit.rlim_cur = 8192;
+    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const std::string error = ErrorOf(dir / "in.bin", dir / "out.txt");
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(error, "Cannot create file \"" + (dir / "out.txt").string() + "\". File too large");
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "keep me");
+}
+
+// The text of a file converted onto itself is made whole beside it before it takes the
+// file's place: a disk too small for both keeps the file's own bytes.
+TEST_F(ConvertFileTest, AFileConvertedOntoItselfSurvivesAFullDisk) {
+    SmallFileSystem small(dir / "small", 1024);
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+    const auto self = dir / "small" / "x.bin";
+    const std::string bytes = test::AsString(test::RandomBytes(600 << 10, 3));
+    WriteFile(self, bytes);
+    EXPECT_EQ(ErrorOf(self, self), "Stream write error");
+    EXPECT_EQ(ReadFile(self), bytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "small"),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(ConvertFileTest, AFileConvertedOntoItselfKeepsItsModeAndItsLinkStays) {
+    WriteFile(dir / "self.bin", "AB");
+    std::filesystem::permissions(dir / "self.bin", std::filesystem::perms(0600));
+    std::filesystem::create_symlink("self.bin", dir / "link.bin");
+    ConvertFile(dir / "link.bin", dir / "link.bin", {});
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.bin"));
+    EXPECT_EQ(ReadFile(dir / "self.bin"), "4142");
+    EXPECT_EQ(std::filesystem::status(dir / "self.bin").permissions(),
+              std::filesystem::perms(0600));
 }
 
 }  // namespace

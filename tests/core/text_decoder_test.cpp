@@ -69,7 +69,7 @@ void ExpectSameOutcomeWhereverCut(std::string_view text, const ConversionOptions
 }
 
 std::string Text(std::span<const std::uint8_t> bytes, const ConversionOptions& options) {
-    return std::string(FormatBytes(bytes, options).view());
+    return FormatBytes(bytes, options);
 }
 
 ConversionOptions Options(OutputFormat format, std::optional<std::string> prefix = {}) {

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/conversion_options.h"
+#include "core/item_table.h"
+
+namespace tarnwell {
+
+// Turns bytes into the text of one format a chunk at a time: the header, the items of each
+// chunk in turn, then the trailer. The C line count carries from chunk to chunk, so where
+// the chunks end never changes the text.
+//
+// The paths, by format and prefix (the ANSI form of the prefix, converted once here):
+// - Hex without a prefix: EncodeHex, 32 bytes a step with AVX2.
+// - Dec and C without a prefix, where the processor has AVX2: EncodeDecList and
+//   EncodeCItems, sixteen bytes a step; their odd bytes and the items that break a C line
+//   come from the item table.
+// - Any format with a prefix of up to ItemTable::kWidestStride characters with its number,
+//   or Dec and C without AVX2: a copy of one whole item-table entry per byte.
+// - A longer prefix: the prefix, then the number and separator from the table of bodies.
+class TextEncoder {
+  public:
+    explicit TextEncoder(const ConversionOptions& options);
+    // The encoder keeps pointers into itself.
+    TextEncoder(const TextEncoder&) = delete;
+    TextEncoder& operator=(const TextEncoder&) = delete;
+
+    std::string_view header() const;
+    std::string_view trailer() const;
+
+    // The room Encode needs for `byteCount` bytes: their longest text, with its line breaks,
+    // and the few bytes that the wide stores may write past it.
+    std::size_t RoomFor(std::size_t byteCount) const;
+
+    // Writes the text of `bytes` at `out` and returns where it ends. `out` has at least
+    // RoomFor(bytes.size()) bytes of room.
+    char* Encode(std::span<const std::uint8_t> bytes, char* out);
+
+    // The exact length of the whole text for `bytes`, header and trailer included, counted
+    // without making it.
+    std::uint64_t TextSize(std::span<const std::uint8_t> bytes) const;
+
+    // The length of the shortest whole text that `byteCount` bytes can have.
+    std::uint64_t ShortestTextSize(std::uint64_t byteCount) const;
+
+  private:
+    enum class Way { Hex, Vectors, Table, LongPrefix };
+    static Way WayFor(OutputFormat format, std::string_view prefix);
+
+    OutputFormat format_;
+    std::string prefix_;
+    Way way_;
+    std::optional<ItemTable> ownTable_;  // for a prefix that fits the table
+    const ItemTable* table_ = nullptr;   // items, or bodies for a long prefix
+    std::uint32_t lineLength_ = 0;
+};
+
+}  // namespace tarnwell

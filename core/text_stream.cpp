@@ -1,0 +1,86 @@
+#include "core/text_stream.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "core/conversion_error.h"
+#include "core/text_encoder.h"
+
+namespace tarnwell {
+
+namespace {
+
+// Bytes encoded per step. Measured here from 64 KiB to 1 MiB: 128 KiB keeps the bytes and
+// their text in the processor's caches while the kernel copies the text out.
+constexpr std::size_t kChunkBytes = 128 << 10;
+// A prefix so long that a chunk's text would outgrow this takes fewer bytes a step.
+constexpr std::size_t kLargestChunkText = 8 << 20;
+
+std::unique_ptr<char[]> AllocateChunk(std::size_t size) {
+    std::unique_ptr<char[]> chunk(new (std::nothrow) char[size]);
+    if (!chunk) ThrowOutOfMemory();
+    return chunk;
+}
+
+// The encoder with a buffer for one chunk's text. The header goes out with the first
+// chunk's text rather than in a write of its own.
+class ChunkEncoder {
+  public:
+    explicit ChunkEncoder(const ConversionOptions& options) : encoder_(options) {
+        chunkBytes_ = kChunkBytes;
+        while (chunkBytes_ > 1 && encoder_.RoomFor(chunkBytes_) > kLargestChunkText)
+            chunkBytes_ /= 2;
+        text_ = AllocateChunk(encoder_.header().size() + encoder_.RoomFor(chunkBytes_));
+        pendingHeader_ = encoder_.header();
+    }
+
+    std::size_t chunkBytes() const { return chunkBytes_; }
+
+    void Encode(std::span<const std::uint8_t> bytes, TextSink& sink) {
+        char* out = std::copy(pendingHeader_.begin(), pendingHeader_.end(), text_.get());
+        pendingHeader_ = {};
+        out = encoder_.Encode(bytes, out);
+        sink.Write({text_.get(), static_cast<std::size_t>(out - text_.get())});
+    }
+
+    void Finish(TextSink& sink) {
+        const std::string_view trailer = encoder_.trailer();
+        char* out = std::copy(pendingHeader_.begin(), pendingHeader_.end(), text_.get());
+        out = std::copy(trailer.begin(), trailer.end(), out);
+        if (out != text_.get())
+            sink.Write({text_.get(), static_cast<std::size_t>(out - text_.get())});
+    }
+
+  private:
+    TextEncoder encoder_;
+    std::size_t chunkBytes_;
+    std::unique_ptr<char[]> text_;
+    std::string_view pendingHeader_;
+};
+
+}  // namespace
+
+void StreamText(InputFile& input, const ConversionOptions& options, TextSink& sink,
+                std::uint64_t byteLimit) {
+    ChunkEncoder encoder(options);
+    const auto bytes = AllocateChunk(encoder.chunkBytes());
+    std::uint64_t total = 0;
+    while (const std::size_t got = input.ReadChunk(bytes.get(), encoder.chunkBytes())) {
+        total += got;
+        if (total > byteLimit) throw ConversionError(kInputTooLargeMessage);
+        encoder.Encode({reinterpret_cast<const std::uint8_t*>(bytes.get()), got}, sink);
+    }
+    encoder.Finish(sink);
+}
+
+void StreamText(std::span<const std::uint8_t> bytes, const ConversionOptions& options,
+                TextSink& sink) {
+    ChunkEncoder encoder(options);
+    for (std::size_t done = 0; done < bytes.size(); done += encoder.chunkBytes())
+        encoder.Encode(bytes.subspan(done, std::min(encoder.chunkBytes(), bytes.size() - done)),
+                       sink);
+    encoder.Finish(sink);
+}
+
+}  // namespace tarnwell

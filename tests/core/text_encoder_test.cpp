@@ -1,0 +1,107 @@
+#include "core/text_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/decimal_encoding.h"
+#include "core/platform/code_page.h"
+#include "fuzz/reference_formatter.h"
+#include "support/temp_dir.h"
+
+namespace tarnwell {
+namespace {
+
+// The text of `bytes` encoded in pieces that end at `cuts` (ascending offsets).
+std::string EncodeInPieces(const std::vector<std::uint8_t>& bytes, const ConversionOptions& options,
+                           const std::vector<std::size_t>& cuts) {
+    TextEncoder encoder(options);
+    std::string text(encoder.header());
+    std::size_t start = 0;
+    auto encodeUpTo = [&](std::size_t end) {
+        std::string room(encoder.RoomFor(end - start), '\0');
+        char* stop = encoder.Encode({bytes.data() + start, end - start}, room.data());
+        text.append(room.data(), stop);
+        start = end;
+    };
+    for (std::size_t cut : cuts) encodeUpTo(cut);
+    encodeUpTo(bytes.size());
+    text += encoder.trailer();
+    return text;
+}
+
+struct Setting {
+    OutputFormat format;
+    std::string prefix;  // empty: off
+};
+
+const std::vector<Setting> kSettings = {
+    {OutputFormat::Hex, ""},
+    {OutputFormat::Dec, ""},
+    {OutputFormat::CByteArray, ""},
+    {OutputFormat::Hex, "&H"},
+    {OutputFormat::Dec, "0x"},
+    {OutputFormat::CByteArray, "&H"},
+    {OutputFormat::CByteArray, std::string(40, 'p')},
+};
+
+ConversionOptions OptionsOf(const Setting& setting) {
+    return {setting.format, !setting.prefix.empty(), setting.prefix};
+}
+
+class TextEncoderTest : public ::testing::Test {
+  protected:
+    void SetUp() override { SetAnsiCodePage("UTF-8"); }
+    void TearDown() override { DisableVectorEncodingForTesting(false); }
+};
+
+// Where a chunk ends never changes the text: a cut at every offset of inputs long enough
+// for the vector encoders and for several C lines, both with and without them.
+TEST_F(TextEncoderTest, ACutAtAnyOffsetGivesTheSameText) {
+    const auto bytes = test::RandomBytes(700, 5);
+    for (bool vectors : {true, false}) {
+        DisableVectorEncodingForTesting(!vectors);
+        for (const Setting& setting : kSettings) {
+            const ConversionOptions options = OptionsOf(setting);
+            const std::string expected =
+                fuzz::ReferenceFormat(bytes, setting.format, setting.prefix);
+            for (std::size_t cut = 0; cut <= bytes.size(); ++cut)
+                ASSERT_EQ(EncodeInPieces(bytes, options, {cut}), expected)
+                    << "cut " << cut << " format " << static_cast<int>(setting.format) << " prefix "
+                    << setting.prefix.size() << " vectors " << vectors;
+        }
+    }
+}
+
+TEST_F(TextEncoderTest, RandomPiecesGiveTheSameText) {
+    std::mt19937 random(17);
+    for (const Setting& setting : kSettings) {
+        for (std::uint32_t seed = 0; seed < 20; ++seed) {
+            const auto bytes = test::RandomBytes(1 + random() % 20000, seed);
+            std::vector<std::size_t> cuts;
+            for (std::size_t at = random() % 300; at < bytes.size(); at += random() % 3000)
+                cuts.push_back(at);
+            ASSERT_EQ(EncodeInPieces(bytes, OptionsOf(setting), cuts),
+                      fuzz::ReferenceFormat(bytes, setting.format, setting.prefix))
+                << "seed " << seed << " format " << static_cast<int>(setting.format);
+        }
+    }
+}
+
+// The size is counted without making the text, so it must match the text to the byte: a
+// C line that breaks one item early or late shows here.
+TEST_F(TextEncoderTest, TextSizeIsExact) {
+    std::vector<std::vector<std::uint8_t>> inputs = {{}, {0}, std::vector<std::uint8_t>(40, 255)};
+    for (std::uint32_t seed = 0; seed < 8; ++seed)
+        inputs.push_back(test::RandomBytes(1 + seed * 997, seed));
+    for (const Setting& setting : kSettings)
+        for (const auto& bytes : inputs)
+            EXPECT_EQ(TextEncoder(OptionsOf(setting)).TextSize(bytes),
+                      fuzz::ReferenceFormat(bytes, setting.format, setting.prefix).size())
+                << bytes.size() << " bytes, format " << static_cast<int>(setting.format);
+}
+
+}  // namespace
+}  // namespace tarnwell
