@@ -21,24 +21,22 @@ std::unique_ptr<char[]> AllocateChunk(std::size_t size) {
     return chunk;
 }
 
-// Decodes text that `read(buffer, room)` brings a piece at a time (0 at the end).
-template <typename ReadPiece>
-void DecodeToSink(TextDecoder& decoder, ReadPiece read, TextSink& sink) {
+void DecodeToSink(TextDecoder& decoder, InputFile& input, TextSink& sink) {
     const auto text = AllocateChunk(kChunkText);
     // A piece of text lists at most as many bytes as it has characters; Finish adds one.
     const auto bytes = AllocateChunk(kChunkText + 1);
     auto* out = reinterpret_cast<std::uint8_t*>(bytes.get());
-    while (const std::size_t got = read(text.get(), kChunkText)) {
-        const std::size_t size = decoder.Decode({text.get(), got}, out);
-        if (size != 0) sink.Write({bytes.get(), size});
+    try {
+        while (const std::size_t got = input.ReadChunk(text.get(), kChunkText)) {
+            const std::size_t size = decoder.Decode({text.get(), got}, out);
+            if (size != 0) sink.Write({bytes.get(), size});
+        }
+        if (const std::size_t size = decoder.Finish(out)) sink.Write({bytes.get(), size});
+    } catch (const ConversionError&) {
+        // The bytes before a fault in the text go out first, as a filter's would.
+        if (const std::size_t size = decoder.BytesBeforeFault()) sink.Write({bytes.get(), size});
+        throw;
     }
-    if (const std::size_t size = decoder.Finish(out)) sink.Write({bytes.get(), size});
-}
-
-void DecodeToSink(TextDecoder& decoder, InputFile& input, TextSink& sink) {
-    DecodeToSink(
-        decoder, [&](char* buffer, std::size_t room) { return input.ReadChunk(buffer, room); },
-        sink);
 }
 
 }  // namespace
@@ -58,28 +56,12 @@ void ReverseConvertInput(InputFile& input, const std::filesystem::path& outputPa
         return;
     }
     // Where the output's folder cannot take a file without a name, the bytes are written
-    // straight to the path, as the forward job writes its text there: an error part-way
-    // then leaves the bytes before it. A missing folder is reported by the path's own error.
+    // straight to the path as they are decoded: an error part-way then leaves the bytes
+    // before it. A missing folder is reported by the path's own error, and the input itself
+    // as output by its lock, before it is emptied.
     OutputFile output(outputPath);
-    if (input.IsSameFileAs(output.fd())) {
-        // Emptying the output would empty the input: read the text whole first.
-        const PageBuffer text = input.ReadAll();
-        input.Close();
-        std::size_t done = 0;
-        output.EmptyFor(0);
-        DecodeToSink(
-            decoder,
-            [&](char* buffer, std::size_t room) {
-                const std::size_t size = std::min(room, text.size() - done);
-                std::copy_n(text.data() + done, size, buffer);
-                done += size;
-                return size;
-            },
-            output);
-    } else {
-        output.EmptyFor(0);
-        DecodeToSink(decoder, input, output);
-    }
+    output.EmptyFor(0);
+    DecodeToSink(decoder, input, output);
     output.Close();
 }
 

@@ -188,17 +188,22 @@ std::size_t TextDecoder::Decode(std::string_view text, std::uint8_t* bytes) {
     chunk_ = text.data();
     const char* at = text.data();
     const char* const end = at + text.size();
-    while (at < end) {
-        if (state_ == State::ItemStart) {
-            at = DecodeItems(at, end, out);
-            if (at == end) break;
+    try {
+        while (at < end) {
+            if (state_ == State::ItemStart) {
+                at = DecodeItems(at, end, out);
+                if (at == end) break;
+            }
+            Step(at, out);
+            if (*at == '\n') {
+                ++line_;
+                lineStart_ = chunkOffset_ + static_cast<std::uint64_t>(at - chunk_) + 1;
+            }
+            ++at;
         }
-        Step(at, out);
-        if (*at == '\n') {
-            ++line_;
-            lineStart_ = chunkOffset_ + static_cast<std::uint64_t>(at - chunk_) + 1;
-        }
-        ++at;
+    } catch (const ConversionError&) {
+        bytesBeforeFault_ = static_cast<std::size_t>(out - bytes);
+        throw;
     }
     chunkOffset_ += text.size();
     assert(static_cast<std::size_t>(out - bytes) <= text.size());
@@ -206,6 +211,7 @@ std::size_t TextDecoder::Decode(std::string_view text, std::uint8_t* bytes) {
 }
 
 std::size_t TextDecoder::Finish(std::uint8_t* bytes) {
+    bytesBeforeFault_ = 0;
     const bool isC = format_ == OutputFormat::CByteArray;
     switch (state_) {
         case State::BeforeArray:
@@ -227,9 +233,11 @@ std::size_t TextDecoder::Finish(std::uint8_t* bytes) {
             Fail(AtEnd(), std::string("expected a decimal digit, found ") + kEndOfText);
         case State::Number:
             bytes[0] = EndNumber();
-            if (isC)
+            if (isC) {
+                bytesBeforeFault_ = 1;
                 Fail(AtEnd(),
                      "expected \",\" or \"}\" after " + QuotedNumber() + ", found " + kEndOfText);
+            }
             return 1;
         case State::AfterNumber:
             Fail(AtEnd(),

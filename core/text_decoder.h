@@ -23,13 +23,16 @@ class TextDecoder {
     explicit TextDecoder(const ConversionOptions& options);
 
     // Decodes the next piece of text into `bytes`, which has room for text.size() bytes,
-    // and returns how many bytes it wrote.
+    // and returns how many bytes it wrote. On a fault, the bytes before it are in `bytes`
+    // and BytesBeforeFault() tells how many.
     std::size_t Decode(std::string_view text, std::uint8_t* bytes);
 
     // Ends the text. A last number whose separator is missing is only complete now, so
     // `bytes` needs room for one byte; returns how many bytes it wrote. Raises when the text
     // may not end here.
     std::size_t Finish(std::uint8_t* bytes);
+
+    std::size_t BytesBeforeFault() const { return bytesBeforeFault_; }
 
   private:
     enum class State : std::uint8_t {
@@ -87,6 +90,7 @@ class TextDecoder {
     std::uint64_t chunkOffset_ = 0;  // characters of the text before it
     std::uint64_t line_ = 1;
     std::uint64_t lineStart_ = 0;  // offset of the current line's first character
+    std::size_t bytesBeforeFault_ = 0;
 };
 
 }  // namespace tarnwell

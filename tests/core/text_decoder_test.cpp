@@ -15,7 +15,8 @@ namespace {
 constexpr OutputFormat kFormats[] = {OutputFormat::Hex, OutputFormat::Dec,
                                      OutputFormat::CByteArray};
 
-// What a decoder made of a text: its bytes, or the message it raised.
+// What a decoder made of a text: its bytes, and the message it raised if it did (then the
+// bytes are those before the fault).
 struct Outcome {
     std::string bytes;
     std::string error;
@@ -32,23 +33,25 @@ std::ostream& operator<<(std::ostream& stream, const Outcome& outcome) {
 Outcome DecodeInPieces(std::string_view text, const ConversionOptions& options,
                        const std::vector<std::size_t>& cuts = {}) {
     Outcome outcome;
+    std::string buffer(text.size() + 1, '\0');
+    auto* bytes = reinterpret_cast<std::uint8_t*>(buffer.data());
+    std::size_t size = 0;
+    std::optional<TextDecoder> decoder;
     try {
-        TextDecoder decoder(options);
-        std::string buffer(text.size() + 1, '\0');
-        auto* bytes = reinterpret_cast<std::uint8_t*>(buffer.data());
-        std::size_t size = 0;
+        decoder.emplace(options);
         std::size_t start = 0;
         for (std::size_t cut : cuts) {
-            size += decoder.Decode(text.substr(start, cut - start), bytes + size);
+            size += decoder->Decode(text.substr(start, cut - start), bytes + size);
             start = cut;
         }
-        size += decoder.Decode(text.substr(start), bytes + size);
-        size += decoder.Finish(bytes + size);
-        buffer.resize(size);
-        outcome.bytes = std::move(buffer);
+        size += decoder->Decode(text.substr(start), bytes + size);
+        size += decoder->Finish(bytes + size);
     } catch (const ConversionError& error) {
         outcome.error = error.what();
+        if (decoder) size += decoder->BytesBeforeFault();
     }
+    buffer.resize(size);
+    outcome.bytes = std::move(buffer);
     return outcome;
 }
 
@@ -310,8 +313,18 @@ TEST_F(TextDecoderTest, SaysWhatIsWrongAndWhere) {
     for (const auto& c : cases) {
         const ConversionOptions options = Options(c.format, c.prefix);
         SCOPED_TRACE(Name(c.format) + " " + ::testing::PrintToString(c.text));
-        ExpectSameOutcomeWhereverCut(c.text, options, {"", c.message});
+        const Outcome whole = DecodeInPieces(c.text, options);
+        EXPECT_EQ(whole.error, c.message);
+        // The bytes before the fault, too, are the same wherever the text is cut.
+        ExpectSameOutcomeWhereverCut(c.text, options, whole);
     }
+}
+
+TEST_F(TextDecoderTest, HandsOverTheBytesBeforeAFault) {
+    EXPECT_EQ(DecodeInPieces("1,2,\n3,256,", Options(OutputFormat::Dec)).bytes, "\x01\x02\x03");
+    EXPECT_EQ(DecodeInPieces("41 42 4G", Options(OutputFormat::Hex)).bytes, "AB");
+    // The last number is whole only at the end of the text, where the "}" is missing.
+    EXPECT_EQ(DecodeInPieces("{1, 2", Options(OutputFormat::CByteArray)).bytes, "\x01\x02");
 }
 
 TEST_F(TextDecoderTest, CountsLinesAcrossLongTexts) {
