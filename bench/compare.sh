@@ -80,3 +80,29 @@ done
 xp=$(median < "$work/xp"); xi=$(median < "$work/xi")
 printf 'xxd -p %6.2f s: tarnwell-convert -f hex is %sx faster (target >= 15)\n' "$xp" "$(ratio "$xp" "${ours[hex]}")"
 printf 'xxd -i %6.2f s: tarnwell-convert -f c   is %sx faster (target >= 30)\n' "$xi" "$(ratio "$xi" "${ours[c]}")"
+
+# Text back into bytes: tarnwell-convert -r beside xxd -r -p on the hex text of the same
+# random bytes, to a file through standard output (as xxd writes) and with -o. The runs
+# alternate, and both results are checked against the bytes.
+reverse_rows() {
+    local text="$work/random.hex"
+    "$convert" -o "$text" "$input"
+    : > "$work/rx"; : > "$work/rs"; : > "$work/ro"; : > "$work/rm"
+    for ((i = 0; i < runs; i++)); do
+        read -r seconds _ < <(measure "$work/x.out" sh -c "xxd -r -p '$text' > '$work/x.out'")
+        echo "$seconds" >> "$work/rx"
+        read -r seconds kib < <(measure "$work/s.out" sh -c "'$convert' -r '$text' > '$work/s.out'")
+        echo "$seconds" >> "$work/rs"; echo "$kib" >> "$work/rm"
+        read -r seconds kib < <(measure "$work/o.out" "$convert" -r -o "$work/o.out" "$text")
+        echo "$seconds" >> "$work/ro"; echo "$kib" >> "$work/rm"
+    done
+    for out in x s o; do
+        cmp -s "$work/$out.out" "$input" || { echo "reverse: $out.out differs from the input" >&2; exit 1; }
+    done
+    local xr sr or
+    xr=$(median < "$work/rx"); sr=$(median < "$work/rs"); or=$(median < "$work/ro")
+    printf 'xxd -r -p %5.2f s; tarnwell-convert -r to standard output %5.2f s (%sx faster), -o %5.2f s (%sx faster; target >= 5); peak %d MiB\n' \
+        "$xr" "$sr" "$(ratio "$xr" "$sr")" "$or" "$(ratio "$xr" "$or")" $(( $(sort -n "$work/rm" | tail -1) >> 10 ))
+    rm -f "$text" "$work"/[xso].out
+}
+reverse_rows
