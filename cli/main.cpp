@@ -114,7 +114,13 @@ int main(int argc, char** argv) {
         if (command.showHelp)
             std::fputs(cli::HelpText().c_str(), stdout);
         else
-            std::printf("%s %s\n", kProgram, kVersion);
+            std::printf(
+                "%s %s\n"
+                "Copyright (C) %s.\n"
+                "License MIT: <https://opensource.org/license/mit>.\n"
+                "This is free software: you are free to change and redistribute it.\n"
+                "There is NO WARRANTY, to the extent permitted by law.\n",
+                kProgram, kVersion, kCopyright);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
             PrintError(kWriteErrorMessage);
             return 1;

@@ -3,21 +3,49 @@
 
 set(TARNWELL_PACKAGE_NAME tarnwell-converter)
 set(TARNWELL_APPSTREAM_ID example.vellicor.TarnwellConverter)
-set(TARNWELL_HOMEPAGE https://vellicor.example/)
+set(TARNWELL_MAINTAINER "Vellicor <packages@vellicor.example>")
+# Addresses under the site, whether or not the setting ends in a slash.
+string(REGEX REPLACE "/+$" "" TARNWELL_SITE_FOLDER "${AboutSiteUrl}")
+string(APPEND TARNWELL_SITE_FOLDER "/")
 
 set(_packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(_generated_dir ${PROJECT_BINARY_DIR}/packaging)
+set(_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${TARNWELL_PACKAGE_NAME})
 
-# Debian wants manual pages compressed reproducibly: no name or time stamp in the header.
+# Debian wants compressed files made reproducibly: no name or time stamp in the header.
+function(tarnwell_gzip file target)
+  add_custom_command(
+    OUTPUT ${file}.gz
+    COMMAND gzip -9 -n -c ${file} > ${file}.gz
+    DEPENDS ${file}
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${file}.gz)
+endfunction()
+
+# The changelog is the one record of the releases: the package carries it as it is, and the
+# newest entry's date and the entries' notes go into the manual pages and the metainfo.
+configure_file(${_packaging_dir}/changelog.in ${_generated_dir}/changelog @ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/Releases.cmake)
+tarnwell_read_changelog(${_generated_dir}/changelog)
+tarnwell_gzip(${_generated_dir}/changelog package-changelog)
+install(FILES ${_generated_dir}/changelog.gz DESTINATION ${_doc_dir})
+
+# The copyright file in Debian's machine-readable form, its licence text taken from LICENSE.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE _license_lines)
+list(FIND _license_lines "Copyright (c) ${TARNWELL_COPYRIGHT}" _copyright_index)
+math(EXPR _text_start "${_copyright_index} + 2")
+list(SUBLIST _license_lines ${_text_start} -1 _license_lines)
+# An empty line of the text is " ." in the copyright file.
+list(JOIN _license_lines "\n " TARNWELL_LICENSE_TEXT)
+string(PREPEND TARNWELL_LICENSE_TEXT " ")
+string(REPLACE "\n \n" "\n .\n" TARNWELL_LICENSE_TEXT "${TARNWELL_LICENSE_TEXT}")
+configure_file(${_packaging_dir}/copyright.in ${_generated_dir}/copyright @ONLY)
+install(FILES ${_generated_dir}/copyright DESTINATION ${_doc_dir})
+
 function(tarnwell_add_manual_page name)
   set(page ${_generated_dir}/${name}.1)
   configure_file(${_packaging_dir}/${name}.1.in ${page} @ONLY)
-  add_custom_command(
-    OUTPUT ${page}.gz
-    COMMAND gzip -9 -n -c ${page} > ${page}.gz
-    DEPENDS ${page}
-    VERBATIM)
-  add_custom_target(${name}-manual-page ALL DEPENDS ${page}.gz)
+  tarnwell_gzip(${page} ${name}-manual-page)
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 
@@ -36,8 +64,8 @@ if(TARGET tarnwell-converter)
   # The entry's name must stay what the program passes to setDesktopFileName().
   install(FILES ${_packaging_dir}/tarnwell-converter.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${PROJECT_SOURCE_DIR}/ui/resources/icons/tarnwell-converter.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+  # Every size ui/ drew, and the SVG they were drawn from.
+  install(DIRECTORY ${TARNWELL_ICON_THEME} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
   configure_file(${_packaging_dir}/tarnwell-converter.metainfo.xml.in
                  ${_generated_dir}/${TARNWELL_APPSTREAM_ID}.metainfo.xml @ONLY)
   install(FILES ${_generated_dir}/${TARNWELL_APPSTREAM_ID}.metainfo.xml
@@ -49,14 +77,17 @@ set(CPACK_PACKAGE_NAME ${TARNWELL_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR Vellicor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn any file into a formatted array of bytes")
+# Lines of at most 79 characters: the control file puts a space before each.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "Tarnwell Converter lists the bytes of any file as text, ready to be pasted into\n"
-       "source code or a script: two-digit hexadecimal numbers, comma-separated decimal\n"
-       "numbers or a C array declaration of type BYTE, each byte with an optional prefix.\n"
-       "The package holds the desktop program Quenlow Converter (tarnwell-converter) and\n"
-       "the command-line tool tarnwell-convert.")
-set(CPACK_PACKAGE_CONTACT "Vellicor <packages@vellicor.example>")
-set(CPACK_PACKAGE_HOMEPAGE_URL ${TARNWELL_HOMEPAGE})
+       "Tarnwell Converter lists the bytes of any file as text, ready to be pasted\n"
+       "into source code or a script: two-digit hexadecimal numbers, comma-separated\n"
+       "decimal numbers or a C array declaration of type BYTE, each byte with an\n"
+       "optional prefix.\n"
+       ".\n"
+       "The package holds the desktop program Quenlow Converter (tarnwell-converter)\n"
+       "and the command-line tool tarnwell-convert.")
+set(CPACK_PACKAGE_CONTACT ${TARNWELL_MAINTAINER})
+set(CPACK_PACKAGE_HOMEPAGE_URL ${AboutSiteUrl})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
@@ -65,7 +96,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TARNWELL_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${AboutSiteUrl})
 # Runtime dependencies are read from the binaries' shared libraries by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

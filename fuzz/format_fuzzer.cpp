@@ -1,6 +1,6 @@
-// Checks the byte formatter against the plain reference, the decoder against the formatter
-// (its text gives the bytes back), and the output naming against its promise of a bare file
-// name, on whatever libFuzzer makes up.
+// Checks the byte formatter, whole and a chunk at a time, against the plain reference, the
+// decoder against the formatter (its text gives the bytes back), and the output naming
+// against its promise of a bare file name, on whatever libFuzzer makes up.
 //
 // Input: a control byte (bits 0-1 the format, bit 2 the prefix switch, bit 3 memory just
 // large enough for the text, bit 4 the CP1252 code page instead of UTF-8, bits 5-7 the size
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,8 +21,8 @@
 #include "core/output_naming.h"
 #include "core/platform/available_memory.h"
 #include "core/platform/code_page.h"
-#include "core/platform/page_buffer.h"
 #include "core/text_decoder.h"
+#include "core/text_encoder.h"
 #include "fuzz/reference_formatter.h"
 
 namespace {
@@ -72,22 +73,28 @@ void CheckFormatter(const FuzzCase& input) {
     // With memory for just the text (and a little), the formatter must size it exactly.
     OverrideAvailableMemoryForTesting(input.tightMemory ? expected.size() + 4096
                                                         : std::uint64_t{1} << 40);
-    const OutputText text = FormatBytes(input.bytes, input.options);
-    if (text.view() != expected) Mismatch("FormatBytes", expected, text.view());
+    const std::string text = FormatBytes(input.bytes, input.options);
+    if (text != expected) Mismatch("FormatBytes", expected, text);
 
-    const std::uint64_t most = MaxFormattedSize(input.bytes.size(), input.options);
-    const std::uint64_t least = MinFormattedSize(input.bytes.size(), input.options);
-    if (expected.size() > most || expected.size() < least)
-        Mismatch("MinFormattedSize/MaxFormattedSize bounds", expected,
-                 std::to_string(least) + ".." + std::to_string(most));
+    TextEncoder encoder(input.options);
+    if (encoder.TextSize(input.bytes) != expected.size())
+        Mismatch("TextSize", expected, std::to_string(encoder.TextSize(input.bytes)));
+    if (encoder.ShortestTextSize(input.bytes.size()) > expected.size())
+        Mismatch("ShortestTextSize", expected,
+                 std::to_string(encoder.ShortestTextSize(input.bytes.size())));
 
-    // The bytes at the end of the buffer, the text made over them from the front.
-    PageBuffer buffer = PageBuffer::Allocate(InPlaceCapacity(input.bytes.size(), input.options));
-    if (!input.bytes.empty())
-        std::memcpy(buffer.data() + buffer.capacity() - input.bytes.size(), input.bytes.data(),
-                    input.bytes.size());
-    FormatInPlace(buffer, input.bytes.size(), input.options);
-    if (buffer.view() != expected) Mismatch("FormatInPlace", expected, buffer.view());
+    // The same bytes in chunks that end wherever the bytes themselves say.
+    std::string pieces(encoder.header());
+    for (std::size_t start = 0; start < input.bytes.size();) {
+        const std::size_t length =
+            std::min<std::size_t>(1 + input.bytes[start] % 97, input.bytes.size() - start);
+        std::string room(encoder.RoomFor(length), '\0');
+        const char* end = encoder.Encode(input.bytes.subspan(start, length), room.data());
+        pieces.append(room.data(), static_cast<std::size_t>(end - room.data()));
+        start += length;
+    }
+    pieces += encoder.trailer();
+    if (pieces != expected) Mismatch("TextEncoder in chunks", expected, pieces);
 }
 
 void CheckNaming(std::span<const std::uint8_t> bytes) {
@@ -103,20 +110,23 @@ void CheckNaming(std::span<const std::uint8_t> bytes) {
     }
 }
 
-// The bytes a text decodes to, or the message it raised; the text comes in pieces of
-// `pieceSize` characters.
+// The bytes a text decodes to, or the message it raised with the bytes before the fault;
+// the text comes in pieces of `pieceSize` characters.
 std::string DecodeInPieces(std::string_view text, const ConversionOptions& options,
                            std::size_t pieceSize) {
     std::string bytes(text.size() + 1, '\0');
     auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
     std::size_t size = 0;
+    std::optional<TextDecoder> decoder;
     try {
-        TextDecoder decoder(options);
+        decoder.emplace(options);
         for (std::size_t at = 0; at < text.size(); at += pieceSize)
-            size += decoder.Decode(text.substr(at, pieceSize), out + size);
-        size += decoder.Finish(out + size);
+            size += decoder->Decode(text.substr(at, pieceSize), out + size);
+        size += decoder->Finish(out + size);
     } catch (const ConversionError& error) {
-        return std::string("error: ") + error.what();
+        if (decoder) size += decoder->BytesBeforeFault();
+        bytes.resize(size);
+        return std::string("error: ") + error.what() + " after: " + bytes;
     }
     if (size > text.size() + 1) Mismatch("TextDecoder (more bytes than room)", text, "");
     bytes.resize(size);

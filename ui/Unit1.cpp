@@ -47,6 +47,7 @@ TForm1::TForm1(UserInteraction& interaction, QWidget* parent)
       il24(24, {":/glyphs/gear-play.svg"}),
       interaction_(interaction) {
     setupUi(this);
+    setWindowTitle(WindowCaption());
 
     // A fixed single border with a system menu and a minimise button, but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -90,7 +91,7 @@ ConversionOptions TForm1::ReadOptions() const {
 }
 
 void TForm1::FormShow() {
-    setWindowTitle(kWindowCaption);
+    setWindowTitle(WindowCaption());
     chkCustomStringClick();
 }
 
@@ -142,7 +143,7 @@ void TForm1::Convert() {
 
 void TForm1::btnInfo1Click() {
     RunHandler(this, [this] {
-        const MessageBoxRequest about{AboutText(), kAboutCaption, QMessageBox::Information,
+        const MessageBoxRequest about{AboutText(), AboutCaption(), QMessageBox::Information,
                                       QMessageBox::Yes | QMessageBox::No};
         if (interaction_.ShowMessage(this, about) == QMessageBox::Yes) {
             interaction_.OpenWithDesktop(QUrl(QString::fromUtf8(AboutSiteUrl)));

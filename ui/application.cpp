@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include <QDirIterator>
 #include <QIcon>
 #include <QSettings>
 #include <QWidget>
@@ -9,19 +10,35 @@
 #include "core/conversion_error.h"
 #include "core/version.h"
 #include "ui/error_message.h"
+#include "ui/window_texts.h"
 
 namespace tarnwell {
 
 // The X11 window class and the desktop entry both use this name.
 constexpr char kDesktopName[] = "tarnwell-converter";
 
+namespace {
+
+// Every size the build drew (see ui/CMakeLists.txt), so that title bars, task bars and
+// switchers each get a sharp picture instead of a scaled one.
+QIcon ProgramIcon() {
+    QIcon icon;
+    QDirIterator files(":/icons", {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        icon.addFile(files.next());
+    }
+    return icon;
+}
+
+}  // namespace
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // No display name: Qt would append it to every window title.
     setApplicationName(kDesktopName);
     setApplicationVersion(kVersion);
-    setOrganizationName(kOrganization);
+    setOrganizationName(kMaker);
     setDesktopFileName(kDesktopName);
-    setWindowIcon(QIcon(":/icons/tarnwell-converter.png"));
+    setWindowIcon(ProgramIcon());
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
         QSettings::setPath(format, QSettings::UserScope, settingsForThisRun_.path());
     }

@@ -5,9 +5,9 @@
 
 #include "core/platform/code_page.h"
 #include "core/platform/output_file.h"
-#include "core/version.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
+#include "ui/window_texts.h"
 
 namespace {
 

@@ -2,19 +2,31 @@
 
 #include <QStringList>
 
+#include "core/version.h"
+
 namespace tarnwell {
+
+namespace {
+
+QString ShortVersion() { return "v" + QString(kVersion).section('.', 0, 1); }
+
+}  // namespace
+
+QString WindowCaption() { return QString(kProductName) + " " + ShortVersion(); }
+
+QString AboutCaption() { return QString(kMaker) + " " + kProductName; }
 
 QString AboutText() {
     const QStringList lines = {
-        "Tarnwell Converter",
-        "v1.2",
+        kProductName,
+        ShortVersion(),
         "",
         "Convert any file into a formatted array of bytes.",
         "",
         "Free & Open Source Software",
         "Made with C++ and Qt",
         "",
-        "Made by Vellicor",
+        QString("Made by ") + kMaker,
         "",
         "Visit our website for more amazing software!",
         "Would you like to visit our website?",

@@ -6,11 +6,13 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$root"
 
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all"
-# The benchmarks measure speed, which means nothing here; everything else is built.
+# The benchmarks measure speed, which means nothing here; everything else is built. Without
+# Debian's fortified libc calls, which would stop an overflow before AddressSanitizer could
+# say where it is.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="$sanitize -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitize" -DCMAKE_SHARED_LINKER_FLAGS="$sanitize" \
-    -DTARNWELL_BUILD_BENCH=OFF
+    -DTARNWELL_BUILD_BENCH=OFF -DTARNWELL_HARDENING=OFF
 cmake --build build-asan
 
 # A sanitizer's own exit status must not pass for the converter's "failed" status 1.

@@ -7,8 +7,12 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$root"
 
 seconds="${TARNWELL_FUZZ_SECONDS:-60}"
-cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++
-cmake --build build-fuzz
+# Debug keeps the core's assertions; fuzz/CMakeLists.txt sets the optimisation. Fortified libc
+# calls would stop an overflow before AddressSanitizer could say where it is.
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+    -DTARNWELL_BUILD_FUZZER=ON -DTARNWELL_BUILD_UI=OFF -DTARNWELL_BUILD_TESTS=OFF \
+    -DTARNWELL_BUILD_BENCH=OFF -DTARNWELL_HARDENING=OFF
+cmake --build build-fuzz -j2 --target format_fuzzer
 
 # New inputs go to the working corpus in the build folder; the seeds stay as they are.
 mkdir -p build-fuzz/corpus build-fuzz/crashes

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package from ./build with CPack and inspects it; as root, also installs
-# it with apt-get, checks the installed programs and desktop entry, and removes it again,
+# Builds the Debian package from ./build with CPack and inspects it, lintian included (an
+# error or a warning fails the run); as root, also installs it with apt-get, checks the installed programs and desktop entry, and removes it again,
 # leaving the machine as it was (packages pulled in for it go too).
 # BUILD_DIR overrides ./build.
 set -euo pipefail
@@ -18,6 +18,7 @@ die() {
 close_window=$build/tests/packaging/packaging-close-window
 [[ -x $close_window ]] || die "$close_window is missing: build the tests first"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+caption="Tarnwell Converter v$(cut -d. -f1-2 <<<"$version")"
 
 rm -rf "$out"
 (cd "$build" && cpack -G DEB -B "$out") >"$build/cpack.log" 2>&1 || {
@@ -49,13 +50,24 @@ for file in "${files[@]}"; do
 done
 for wanted in /usr/bin/tarnwell-convert /usr/bin/tarnwell-converter \
     /usr/share/applications/tarnwell-converter.desktop \
-    /usr/share/icons/hicolor/256x256/apps/tarnwell-converter.png \
+    /usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/tarnwell-converter.png \
+    /usr/share/icons/hicolor/scalable/apps/tarnwell-converter.svg \
+    /usr/share/doc/tarnwell-converter/copyright /usr/share/doc/tarnwell-converter/changelog.gz \
     /usr/share/metainfo/example.vellicor.TarnwellConverter.metainfo.xml \
     /usr/share/man/man1/tarnwell-convert.1.gz \
     /usr/share/bash-completion/completions/tarnwell-convert; do
     printf '%s\n' "${files[@]}" | grep -qxF "$wanted" || die "the package lacks $wanted"
 done
 echo "package fields and contents are as expected (Depends: $depends)"
+
+# What a Debian maintainer would check first. Informational tags are shown, not failed on.
+command -v lintian >/dev/null || die "lintian is missing (scripts/install-deps.sh installs it)"
+lintian_status=0
+lintian --fail-on error,warning --display-info "$deb" >"$out/lintian.log" 2>&1 || lintian_status=$?
+# As root lintian says it would rather not be; that is no finding.
+grep -v '^running with root privileges' "$out/lintian.log" || true
+((lintian_status == 0)) || die "lintian reports errors or warnings on $(basename "$deb")"
+echo "lintian: no error, no warning"
 
 if ((EUID != 0)) || ! command -v apt-get >/dev/null; then
     echo "not root: skipping installation of the package"
@@ -102,7 +114,7 @@ fi
 desktop-file-validate --no-hints /usr/share/applications/tarnwell-converter.desktop
 appstreamcli validate --no-net /usr/share/metainfo/example.vellicor.TarnwellConverter.metainfo.xml >/dev/null
 # The desktop finds the entry among the system's and starts the installed program from it.
-bash "$root/tests/packaging/launch_from_desktop_entry.sh" /usr "$close_window"
+bash "$root/tests/packaging/launch_from_desktop_entry.sh" /usr "$close_window" "$caption"
 
 apt-get remove -y -qq "$package" >"$out/apt-remove.log" 2>&1 || {
     cat "$out/apt-remove.log" >&2

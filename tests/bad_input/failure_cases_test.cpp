@@ -91,6 +91,14 @@ const FailureCase kFailureCases[] = {
      [](const Scene& s) {
          return CannotOpen(s.folder / "missing file.bin", "No such file or directory");
      }},
+    {"InputPathWithDotsAndMissing", Side::Input,
+     [](Scene& s) {
+         fs::create_directory(s.folder / "sub");
+         s.input = s.folder / "sub" / ".." / "." / "missing.bin";
+     },
+     [](const Scene& s) {
+         return CannotOpen(s.folder / "missing.bin", "No such file or directory");
+     }},
     {"InputNameNotUtf8AndMissing", Side::Input,
      [](Scene& s) { s.input = s.folder / "caf\xE9 \xFF.bin"; },
      [](const Scene& s) {

@@ -3,6 +3,7 @@
 
 #include "core/byte_formatter.h"
 #include "core/platform/code_page.h"
+#include "core/version.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -103,7 +104,12 @@ TEST_F(ConvertCommand, UsageErrorsExitTwo) {
 TEST_F(ConvertCommand, HelpAndVersion) {
     const auto version = Run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.standardOutput, "tarnwell-convert 1.2.0.0\n");
+    // GNU style: name and version alone on the first line, then the copyright and licence.
+    const std::string firstLine = std::string("tarnwell-convert ") + kVersion + "\n";
+    EXPECT_EQ(version.standardOutput.substr(0, firstLine.size()), firstLine);
+    EXPECT_NE(version.standardOutput.find(std::string("\nCopyright (C) ") + kCopyright +
+                                          ".\nLicense MIT: "),
+              std::string::npos);
     const auto help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.standardOutput.find("-f, --format"), std::string::npos);
@@ -164,16 +170,48 @@ TEST_F(ConvertCommand, FileSizeLimitIsAWriteErrorNotTheEndOfTheProgram) {
     EXPECT_EQ(test::ReadFile(dir / "existing.txt"), "keep me");
 }
 
-TEST_F(ConvertCommand, OutputToAPipeReachesItsReader) {
-    // The reader takes a little and leaves: the converter must neither swallow the text
-    // nor hang once nobody reads any more.
-    const auto result = Shell(dir.path(),
-                              "mkfifo pipe && (head -c 6 pipe > got &) && "
-                              "timeout 20 $T -o pipe data.bin; echo \"status $?\"; wait");
+// An output that is a pipe is opened as the shell's `>` opens it: the converter waits for
+// a reader, and a reader that leaves early ends it as it ends any writer (SIGPIPE, 141).
+// The 100,000 characters of text are more than the pipe holds, so the reader that takes
+// six and leaves always leaves text unwritten.
+TEST_F(ConvertCommand, OutputToAPipeWaitsForItsReaderWhicheverComesFirst) {
+    const std::string readerFirst =
+        "mkfifo pipe && { head -c 6 pipe > got & reader=$!; }; "
+        "timeout 60 $T -o pipe data.bin; echo \"status $?\"; wait $reader";
+    auto result = Shell(dir.path(), readerFirst);
+    EXPECT_EQ(result.standardOutput, "status 141\n");
     EXPECT_EQ(test::ReadFile(dir / "got"), Expected(OutputFormat::Hex).substr(0, 6));
-    // Killed by SIGPIPE (141) when the reader leaves first, like any writer; not 124 (hung).
-    EXPECT_TRUE(result.standardOutput == "status 141\n" || result.standardOutput == "status 0\n")
-        << result.standardOutput;
+
+    // The converter is seen waiting in the pipe's open before the reader comes.
+    const std::string converterFirst =
+        "rm -f pipe got && mkfifo pipe && { $T -o pipe data.bin & converter=$!; }; "
+        "for i in $(seq 600); do grep -qE 'wait_for_partner|fifo_open' /proc/$converter/wchan "
+        "&& echo waited && break; sleep 0.1; done; "
+        "timeout 60 cat pipe > got; wait $converter; echo \"status $?\"";
+    result = Shell(dir.path(), converterFirst);
+    EXPECT_EQ(result.standardOutput, "waited\nstatus 0\n");
+    EXPECT_TRUE(test::ReadFile(dir / "got") == Expected(OutputFormat::Hex))
+        << "the reader got " << test::ReadFile(dir / "got").size() << " characters";
+}
+
+// Text leaves as the input is read: a reader sees the text of the first bytes while the
+// writer of the input is still writing, and no size limit applies.
+TEST_F(ConvertCommand, StandardOutputStreamsAsTheInputComes) {
+    const std::string script =
+        "mkfifo in && { (printf AB; cat in) | $T -f dec - > out & converter=$!; }; "
+        "exec 3> in; "
+        "for i in $(seq 600); do [ \"$(cat out)\" = \"65,66,\" ] && break; sleep 0.1; done; "
+        "echo \"seen $(cat out)\"; printf C >&3; exec 3>&-; wait $converter; "
+        "echo \"status $? $(cat out)\"";
+    const auto result = Shell(dir.path(), script);
+    EXPECT_EQ(result.standardOutput, "seen 65,66,\nstatus 0 65,66,67,\n");
+}
+
+// A failure part-way ends with the message after the text of what was read.
+TEST_F(ConvertCommand, StandardOutputEndsWithTheMessageAfterTheTextSoFar) {
+    const auto result = Shell(dir.path(), "$T data.bin > /dev/full");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardError, "tarnwell-convert: Stream write error.\n");
 }
 
 TEST_F(ConvertCommand, XxdTurnsTheHexTextBackIntoTheInput) {

@@ -1,7 +1,6 @@
 #include "core/file_conversion.h"
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,35 +109,8 @@ TEST_F(ConvertFileTest, NewOutputGetsTheUsualPermissions) {
     EXPECT_EQ(std::filesystem::status(dir / "out.txt").permissions(), std::filesystem::perms(0644));
 }
 
-// Failures on the input side: the exact message, and the output left as it was.
-TEST_F(ConvertFileTest, InputFailuresNameTheFileAndLeaveTheOutputAlone) {
-    WriteFile(dir / "out.txt", "keep me");
-    std::filesystem::create_directory(dir / "folder");
-    const std::string base = dir.path().string();
-    const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
-        {dir / "missing.bin",
-         "Cannot open file \"" + base + "/missing.bin\". No such file or directory"},
-        {"", "Cannot open file \"\". No such file or directory"},
-        {dir / "folder", "Cannot open file \"" + base + "/folder\". Is a directory"},
-        {dir / "nowhere" / "x.bin",
-         "Cannot open file \"" + base + "/nowhere/x.bin\". No such file or directory"},
-        {dir / "folder" / ".." / "." / "missing.bin",
-         "Cannot open file \"" + base + "/missing.bin\". No such file or directory"},
-    };
-    for (const auto& [input, message] : cases) {
-        EXPECT_EQ(ErrorOf(input, dir / "out.txt"), message);
-        EXPECT_EQ(ReadFile(dir / "out.txt"), "keep me");
-    }
-    // A failed input creates no output either.
-    EXPECT_EQ(ErrorOf(dir / "missing.bin", dir / "new.txt").substr(0, 16), "Cannot open file");
-    EXPECT_FALSE(std::filesystem::exists(dir / "new.txt"));
-}
-
-TEST_F(ConvertFileTest, RelativeInputPathIsShownAbsolute) {
-    test::CurrentDirectory inside(dir.path());
-    EXPECT_EQ(ErrorOf("sub/../gone.bin", "out.txt"), "Cannot open file \"" + dir.path().string() +
-                                                         "/gone.bin\". No such file or directory");
-}
+// Failures on the input side are one table, run through ConvertFile and the binary alike:
+// tests/bad_input/failure_cases_test.cpp.
 
 TEST_F(ConvertFileTest, OutputFailuresNameTheFile) {
     WriteFile(dir / "in.bin", "data");
@@ -240,24 +212,7 @@ TEST_F(ConvertFileTest, PseudoFilesThatClaimNoSizeAreReadAnyway) {
     GTEST_SKIP() << "no cgroup file with content here";
 }
 
-// A small file system of its own, to fill up. Mounting needs the privilege tests have as
-// root; elsewhere these tests are skipped.
-class SmallFileSystem {
-  public:
-    SmallFileSystem(const std::filesystem::path& where, int kibibytes) : where_(where) {
-        std::filesystem::create_directory(where);
-        const std::string options = "size=" + std::to_string(kibibytes) + "k";
-        mounted_ = mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~SmallFileSystem() {
-        if (mounted_) umount2(where_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-  private:
-    std::filesystem::path where_;
-    bool mounted_ = false;
-};
+using test::SmallFileSystem;
 
 std::uint64_t FreeBytes(const std::filesystem::path& where) {
     return std::filesystem::space(where).available;

@@ -5,26 +5,15 @@
 #include "core/error_text.h"
 #include "core/platform/code_page.h"
 #include "core/platform/system_messages.h"
+#include "support/full_stop_cases.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {
 namespace {
 
 TEST(ClosingFullStop, AddedOnlyAfterACharacterAboveTheFullStop) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", ""},
-        {"Stream read error", "Stream read error."},
-        {"Done.", "Done."},
-        {"Trailing blank ", "Trailing blank "},
-        {"Wow!", "Wow!"},
-        {"Quoted \"x\"", "Quoted \"x\""},
-        {"(aside)", "(aside)"},
-        {"list,", "list,"},
-        {"slash/", "slash/."},
-        {"digit 7", "digit 7."},
-        {"caf\xC3\xA9", "caf\xC3\xA9."},
-    };
-    for (const auto& [message, shown] : cases) EXPECT_EQ(WithClosingFullStop(message), shown);
+    for (const auto& [message, shown] : test::kClosingFullStopCases)
+        EXPECT_EQ(WithClosingFullStop(message), shown);
 }
 
 TEST(SystemErrorDescription, IsTheSystemTextWithoutClosingPunctuation) {

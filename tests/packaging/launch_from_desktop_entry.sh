@@ -2,13 +2,12 @@
 # Starts the staged window program the way a desktop does, through its desktop entry,
 # on a private X server; checks that its window appears and belongs to the entry, then
 # closes it.
-# Usage: launch_from_desktop_entry.sh ROOT CLOSE_WINDOW
+# Usage: launch_from_desktop_entry.sh ROOT CLOSE_WINDOW CAPTION
 #   ROOT: the staged prefix, holding bin/ and share/; CLOSE_WINDOW: the helper that closes
-#   a window by its id.
+#   a window by its id; CAPTION: the main window's caption.
 set -uo pipefail
-root=$1 close_window=$2
+root=$1 close_window=$2 caption=$3
 entry=$root/share/applications/tarnwell-converter.desktop
-caption="Tarnwell Converter v1.2"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../ui/x11_session.sh"
 

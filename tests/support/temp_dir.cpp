@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,17 @@ CurrentDirectory::CurrentDirectory(const std::filesystem::path& path)
 CurrentDirectory::~CurrentDirectory() {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
+}
+
+SmallFileSystem::SmallFileSystem(const std::filesystem::path& where, int kibibytes)
+    : where_(where) {
+    std::filesystem::create_directory(where);
+    const std::string options = "size=" + std::to_string(kibibytes) + "k";
+    mounted_ = mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+SmallFileSystem::~SmallFileSystem() {
+    if (mounted_) umount2(where_.c_str(), MNT_DETACH);
 }
 
 }  // namespace tarnwell::test

@@ -52,4 +52,19 @@ class CurrentDirectory {
     std::filesystem::path previous_;
 };
 
+// A small tmpfs of its own at `where`, to fill up. Mounting needs the privilege tests have
+// as root; where it is refused, mounted() says so and the test is skipped.
+class SmallFileSystem {
+  public:
+    SmallFileSystem(const std::filesystem::path& where, int kibibytes);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return mounted_; }
+
+  private:
+    std::filesystem::path where_;
+    bool mounted_ = false;
+};
+
 }  // namespace tarnwell::test

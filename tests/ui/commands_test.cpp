@@ -224,7 +224,8 @@ TEST_F(Commands, OutputInAMissingFolderShowsTheCreateError) {
 }
 
 QString ExpectedAboutText() {
-    return "Tarnwell Converter\r\nv1.2\r\n\r\n"
+    return "Tarnwell Converter\r\nv" TARNWELL_TEST_SHORT_VERSION
+           "\r\n\r\n"
            "Convert any file into a formatted array of bytes.\r\n\r\n"
            "Free & Open Source Software\r\nMade with C++ and Qt\r\n\r\n"
            "Made by Vellicor\r\n\r\n"

@@ -3,15 +3,16 @@
 # that does not exist yet, converts a typed path onto an existing file through the save
 # dialog, answers No, and checks the bytes written; then tries a missing input and checks
 # the error box's caption and text.
-# Usage: convert_on_x11.sh PROGRAM [PLATFORM_THEME]
+# Usage: convert_on_x11.sh PROGRAM CAPTION [PLATFORM_THEME]
+#   CAPTION: the main window's caption.
 #   PLATFORM_THEME: a Qt platform theme such as gtk3, which offers the desktop's own dialogs;
 #   the program must still get dialogs that neither check existence nor ask to overwrite.
 set -uo pipefail
 program=$(realpath "$1")
-theme=${2:-}
+caption=$2
+theme=${3:-}
 source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
 
-caption="Tarnwell Converter v1.2"
 save_title="Choose where to save output file"
 # Client coordinates of the controls (the layout's, at 96 dpi).
 input_box=(111 44)

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/conversion_error.h"
+#include "tests/support/full_stop_cases.h"
 #include "ui/error_message.h"
 #include "window_fixture.h"
 
@@ -11,22 +12,9 @@ namespace tarnwell::testing {
 namespace {
 
 TEST(ErrorMessage, FullStopIsAddedAfterCharactersAboveTheFullStop) {
-    const std::vector<std::pair<QString, QString>> cases = {
-        {"", ""},
-        {"Stream read error", "Stream read error."},
-        {"Ends in a full stop.", "Ends in a full stop."},
-        {"Ends in a blank ", "Ends in a blank "},
-        {"Ends in !", "Ends in !"},
-        {"Ends in \"quoted\"", "Ends in \"quoted\""},
-        {"Ends in (parentheses)", "Ends in (parentheses)"},
-        {"Ends in a comma,", "Ends in a comma,"},
-        {"Ends in a hyphen-", "Ends in a hyphen-"},
-        {"Ends in a slash/", "Ends in a slash/."},
-        {"Ends in 0", "Ends in 0."},
-        {QString::fromUtf8("Ends in \u00e9"), QString::fromUtf8("Ends in \u00e9.")},
-    };
-    for (const auto& [message, shown] : cases) {
-        EXPECT_EQ(WithFullStop(message), shown) << message.toStdString();
+    for (const auto& [message, shown] : test::kClosingFullStopCases) {
+        EXPECT_EQ(WithFullStop(QString::fromStdString(message)), QString::fromStdString(shown))
+            << message;
     }
 }
 

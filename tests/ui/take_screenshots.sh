@@ -9,7 +9,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
 command -v openbox >/dev/null || die "openbox is needed for the title bars (apt-get install openbox)"
 command -v import >/dev/null || die "ImageMagick's import is needed (apt-get install imagemagick)"
 
-caption="Tarnwell Converter v1.2"
+# The caption carries the major and minor version of the build the program comes from.
+cache=$(dirname "$program")/../CMakeCache.txt
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$cache" 2>/dev/null)
+[[ -n $version ]] || die "no CMakeCache.txt with the project's version beside $program"
+caption="Tarnwell Converter v$(cut -d. -f1-2 <<<"$version")"
 input_box=(111 44)
 convert_button=(288 97)
 about_button=(288 134)

@@ -14,7 +14,7 @@ namespace {
 using WindowLayout = WindowTest;
 
 TEST_F(WindowLayout, HasTheExactCaptionAndAFixedClientArea) {
-    EXPECT_EQ(form.windowTitle(), "Tarnwell Converter v1.2");
+    EXPECT_EQ(form.windowTitle(), TARNWELL_TEST_WINDOW_CAPTION);
     EXPECT_EQ(form.size(), QSize(350, 207));
     EXPECT_EQ(form.minimumSize(), QSize(350, 207));
     EXPECT_EQ(form.maximumSize(), QSize(350, 207));
@@ -33,13 +33,13 @@ TEST_F(WindowLayout, HasTheExactCaptionAndAFixedClientArea) {
 TEST_F(WindowLayout, ApplicationTitleIsNotAppendedToTheCaption) {
     EXPECT_EQ(App().Title(), "Quenlow Converter");
     EXPECT_EQ(App().applicationName(), "tarnwell-converter");
-    EXPECT_EQ(App().applicationVersion(), "1.2.0.0");
+    EXPECT_EQ(App().applicationVersion(), TARNWELL_TEST_VERSION);
     EXPECT_EQ(App().organizationName(), "Vellicor");
     EXPECT_EQ(App().desktopFileName(), "tarnwell-converter");
     // Qt appends a set display name to every window title; none is set, so the name falls
     // back to the application name and the caption stays as it is.
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), App().applicationName());
-    EXPECT_EQ(form.windowHandle()->title(), "Tarnwell Converter v1.2");
+    EXPECT_EQ(form.windowHandle()->title(), TARNWELL_TEST_WINDOW_CAPTION);
 }
 
 TEST_F(WindowLayout, UsesTahomaElevenPixelsOnButtonFace) {
@@ -211,13 +211,22 @@ TEST_F(WindowLayout, ImageListsHoldTheGlyphs) {
     EXPECT_EQ(form.btnConvert->ImageIndex(), 2);
 }
 
-TEST_F(WindowLayout, CarriesTheProgramIcon) {
-    const QImage icon(":/icons/tarnwell-converter.png", "PNG");
-    ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.size(), QSize(256, 256));
-    EXPECT_EQ(icon.depth(), 32);
-    EXPECT_TRUE(icon.hasAlphaChannel());
-    EXPECT_TRUE(form.windowIcon().availableSizes().contains(QSize(256, 256)));
+// The sizes the icon theme gets; the window must carry each of them, drawn, not scaled.
+TEST_F(WindowLayout, CarriesTheProgramIconInEverySize) {
+    const QList<QSize> sizes = form.windowIcon().availableSizes();
+    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(side);
+        EXPECT_TRUE(sizes.contains(QSize(side, side)));
+        const QString path = QString(":/icons/%1x%1/apps/tarnwell-converter.png").arg(side);
+        const QImage icon(path, "PNG");
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.size(), QSize(side, side));
+        EXPECT_TRUE(icon.hasAlphaChannel());
+        // The corners are transparent round the tile; the middle is drawn.
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(icon.pixel(side / 2, side / 2)), 255);
+    }
+    EXPECT_EQ(sizes.size(), 7);
 }
 
 }  // namespace

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Starts the real program on a private X server and checks its window as the window manager
 # sees it: exact title, fixed client size, centred, no maximise button, the window class.
-# Usage: window_on_x11.sh PROGRAM
+# Usage: window_on_x11.sh PROGRAM CAPTION
 set -uo pipefail
 program=$(realpath "$1")
+caption=$2
 source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
 
 start_x_server
 start_program "$program"
-window=$(find_window "Tarnwell Converter v1.2") || exit 1
+window=$(find_window "$caption") || exit 1
 
 title=$(xprop -id "$window" _NET_WM_NAME)
-[[ $title == '_NET_WM_NAME(UTF8_STRING) = "Tarnwell Converter v1.2"' ]] || die "title: $title"
+[[ $title == "_NET_WM_NAME(UTF8_STRING) = \"$caption\"" ]] || die "title: $title"
 
 info=$(xwininfo -id "$window")
 width=$(awk '/Width:/ {print $2}' <<<"$info")

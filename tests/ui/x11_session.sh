@@ -85,9 +85,13 @@ window_gone() {
 }
 
 # There is no window manager: give the keyboard to the window ourselves.
+focused() {
+    [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]
+}
+
 focus() {
     xdotool windowfocus --sync "$1"
-    sleep 0.2
+    wait_for 10 focused "$1"
 }
 
 type_text() {

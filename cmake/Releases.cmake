@@ -1,0 +1,101 @@
+# Reads a Debian changelog with dpkg-parsechangelog. Sets, in the caller's scope:
+#   TARNWELL_RELEASE_DATE       the newest entry's date, as YYYY-MM-DD;
+#   TARNWELL_METAINFO_RELEASES  an AppStream <release> element for each entry, newest first,
+#                               its notes made from the entry's items.
+find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog REQUIRED)
+
+function(_tarnwell_changelog_field changelog offset field out)
+  execute_process(
+    COMMAND ${DPKG_PARSECHANGELOG} -l ${changelog} --offset ${offset} --count 1 -S ${field}
+    OUTPUT_VARIABLE value
+    ERROR_VARIABLE complaints
+    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  if(complaints)
+    message(FATAL_ERROR "${changelog}: ${complaints}")
+  endif()
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+function(_tarnwell_xml_text text out)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(tarnwell_read_changelog changelog)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  set(releases "")
+  set(newest_date "")
+  set(offset 0)
+  while(TRUE)
+    _tarnwell_changelog_field(${changelog} ${offset} Version version)
+    if(version STREQUAL "")
+      break()
+    endif()
+    # "Tue, 15 Dec 2026 00:00:00 +0000"
+    _tarnwell_changelog_field(${changelog} ${offset} Date date)
+    if(NOT date MATCHES "^[A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+      message(FATAL_ERROR "${changelog}: cannot read the date '${date}' of ${version}")
+    endif()
+    list(FIND months ${CMAKE_MATCH_2} month)
+    math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
+    math(EXPR day "${CMAKE_MATCH_1}")
+    foreach(part month day)
+      if(${part} LESS 10)
+        set(${part} 0${${part}})
+      endif()
+    endforeach()
+    set(iso_date ${CMAKE_MATCH_3}-${month}-${day})
+    if(offset EQUAL 0)
+      set(newest_date ${iso_date})
+    endif()
+
+    # The items ("  * ..." and their continuation lines) of the entry.
+    _tarnwell_changelog_field(${changelog} ${offset} Changes changes)
+    # A semicolon would split the list of lines; it travels as a stand-in.
+    string(REPLACE ";" "<semicolon>" changes "${changes}")
+    string(REPLACE "\n" ";" lines "${changes}")
+    set(items "")
+    set(item "")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^  \\* (.*)$")
+        if(NOT item STREQUAL "")
+          list(APPEND items "${item}")
+        endif()
+        set(item "${CMAKE_MATCH_1}")
+      elseif(line MATCHES "^    +(.*)$" AND NOT item STREQUAL "")
+        string(APPEND item " ${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+    if(NOT item STREQUAL "")
+      list(APPEND items "${item}")
+    endif()
+
+    set(notes "")
+    list(LENGTH items count)
+    foreach(item IN LISTS items)
+      string(REPLACE "<semicolon>" ";" item "${item}")
+      _tarnwell_xml_text("${item}" item)
+      if(count EQUAL 1)
+        string(APPEND notes "        <p>${item}</p>\n")
+      else()
+        string(APPEND notes "          <li>${item}</li>\n")
+      endif()
+    endforeach()
+    if(count GREATER 1)
+      set(notes "        <ul>\n${notes}        </ul>\n")
+    endif()
+    string(APPEND releases
+           "    <release version=\"${version}\" date=\"${iso_date}\">\n"
+           "      <description>\n${notes}      </description>\n"
+           "    </release>\n")
+    math(EXPR offset "${offset} + 1")
+  endwhile()
+  if(newest_date STREQUAL "")
+    message(FATAL_ERROR "${changelog} has no entry")
+  endif()
+  string(STRIP "${releases}" releases)
+  set(TARNWELL_RELEASE_DATE ${newest_date} PARENT_SCOPE)
+  set(TARNWELL_METAINFO_RELEASES "${releases}" PARENT_SCOPE)
+endfunction()
