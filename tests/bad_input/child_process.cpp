@@ -13,10 +13,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 extern char** environ;
@@ -158,6 +163,38 @@ ConverterProcess::~ConverterProcess() {
 ProcessResult ConverterProcess::Finish() {
     const pid_t pid = std::exchange(pid_, -1);
     return CollectResult(pid, out_, err_);
+}
+
+namespace {
+
+// What the process has written so far, from /proc; nothing once it has ended.
+std::optional<std::uint64_t> BytesWritten(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:") return value;
+    return std::nullopt;
+}
+
+bool HasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+}  // namespace
+
+ProcessResult ConverterProcess::InterruptOnceWritten(std::uint64_t bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!HasEnded(pid_) && std::chrono::steady_clock::now() < deadline) {
+        if (BytesWritten(pid_).value_or(0) > bytes) {
+            kill(pid_, SIGINT);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return Finish();
 }
 
 ConverterStoppedBeforeLocking::ConverterStoppedBeforeLocking(

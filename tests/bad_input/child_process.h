@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@ class ConverterProcess {
 
     // Waits for the converter to end and collects what it printed.
     ProcessResult Finish();
+
+    // Sends Ctrl+C's signal once the converter has written more than `bytes` (to any file),
+    // or not at all if it ends first; then finishes.
+    ProcessResult InterruptOnceWritten(std::uint64_t bytes);
 
   private:
     pid_t pid_ = -1;

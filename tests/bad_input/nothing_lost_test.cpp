@@ -1,6 +1,7 @@
 // Faults a careful user meets: a disk that fills, Ctrl+C, an output the user may write but
 // not read. Through the real tarnwell-convert, each checks what is left of the files.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -8,6 +9,8 @@
 
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "tests/bad_input/child_process.h"
+#include "tests/bad_input/test_files.h"
 
 namespace tarnwell::testing {
 namespace {
@@ -41,45 +44,39 @@ TEST(NothingLost, AFileConvertedOntoItselfSurvivesAFullDisk) {
     EXPECT_EQ(EntriesIn(dir / "small"), 1u);
 }
 
-// Ctrl+C once `converter` (a shell variable) has written a megabyte, or once it has ended.
-const char kInterruptOnceWriting[] =
-    "for i in $(seq 3000); do "
-    "  written=$(awk '/^wchar/ {print $2}' /proc/$converter/io 2>/dev/null); "
-    "  [ \"${written:-0}\" -gt 1000000 ] && break; [ -e /proc/$converter ] || break; "
-    "  sleep 0.01; done; "
-    "kill -INT $converter; wait $converter; echo \"status $?\"";
-
-// Interrupted once it has written a megabyte of text, the conversion leaves the file as it
-// was, or, had it just finished, its whole text: never a part.
+// Interrupted once it has written its first chunk of text, the conversion leaves the file
+// as it was, or, had it just finished, its whole text: never a part.
 TEST(NothingLost, CtrlCDuringAConversionOntoItselfLeavesTheFileWhole) {
-    test::TempDir dir;
-    const std::string bytes = test::AsString(test::RandomBytes(32 << 20, 4));
-    test::WriteFile(dir / "self.bin", bytes);
-    const auto result =
-        Shell(dir.path(),
-              std::string("$T -f c -o self.bin self.bin & converter=$!; ") + kInterruptOnceWriting);
-    const std::string left = test::ReadFile(dir / "self.bin");
-    if (result.standardOutput == "status 0\n") {
+    TempFolder folder;
+    const std::string bytes = RandomBytes(32 << 20, 4);
+    WriteFile(folder / "self.bin", bytes);
+    ConverterProcess converter(
+        {"-f", "c", "-o", (folder / "self.bin").native(), (folder / "self.bin").native()});
+    const ProcessResult result = converter.InterruptOnceWritten(64 << 10);
+    const std::string left = ReadFile(folder / "self.bin");
+    if (result.exited) {
+        EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(left.substr(0, 20), "BYTE ByteArray[] = {");
         EXPECT_EQ(left.substr(left.size() - 4), "};\r\n");
     } else {
-        EXPECT_EQ(result.standardOutput, "status 130\n");
+        EXPECT_EQ(result.signal, SIGINT);
         EXPECT_TRUE(left == bytes) << "the file holds " << left.size() << " bytes of neither";
     }
-    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    EXPECT_EQ(EntriesIn(folder.path()), 1u);
 }
 
 TEST(NothingLost, CtrlCDuringANewOutputLeavesNothing) {
-    test::TempDir dir;
-    test::WriteFile(dir / "in.bin", test::AsString(test::RandomBytes(32 << 20, 5)));
-    const auto result =
-        Shell(dir.path(),
-              std::string("$T -f c -o out.txt in.bin & converter=$!; ") + kInterruptOnceWriting);
-    if (result.standardOutput == "status 0\n") {
-        EXPECT_TRUE(fs::exists(dir / "out.txt"));
+    TempFolder folder;
+    WriteFile(folder / "in.bin", RandomBytes(32 << 20, 5));
+    ConverterProcess converter(
+        {"-f", "c", "-o", (folder / "out.txt").native(), (folder / "in.bin").native()});
+    const ProcessResult result = converter.InterruptOnceWritten(64 << 10);
+    if (result.exited) {
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(fs::exists(folder / "out.txt"));
     } else {
-        EXPECT_EQ(result.standardOutput, "status 130\n");
-        EXPECT_EQ(EntriesIn(dir.path()), 1u) << "something was left beside the input";
+        EXPECT_EQ(result.signal, SIGINT);
+        EXPECT_EQ(EntriesIn(folder.path()), 1u) << "something was left beside the input";
     }
 }
 
