@@ -80,3 +80,16 @@ versus "hex -o new file / xxd -p (target 15)" "'$convert' -o '$work/out' '$input
     "xxd -p '$input' > '$work/out'"
 versus "c -o new file / xxd -i (target 30)" "'$convert' -f c -o '$work/out' '$input'" \
     "xxd -i '$input' > '$work/out'"
+
+# Text back into bytes: -r beside xxd -r -p on the hex text of the same random bytes, both
+# results checked against the bytes first.
+text="$work/random.hex"
+"$convert" -o "$text" "$input"
+echo "== text back into bytes (-r), hex, against xxd -r -p (target 5)"
+"$convert" -r "$text" > "$work/ours.bin"; xxd -r -p "$text" > "$work/theirs.bin"
+cmp "$work/ours.bin" "$input" && cmp "$work/theirs.bin" "$input" && echo "both give the bytes back"
+rm -f "$work/ours.bin" "$work/theirs.bin"
+versus "hex -r > file / xxd -r -p" "'$convert' -r '$text' > '$work/out'" \
+    "xxd -r -p '$text' > '$work/out'"
+versus "hex -r -o new file / xxd -r -p" "'$convert' -r -o '$work/out' '$text'" \
+    "xxd -r -p '$text' > '$work/out'"

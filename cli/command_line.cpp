@@ -1,10 +1,19 @@
 #include "cli/command_line.h"
 
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string_view>
+
+#include "core/output_naming.h"
 
 namespace tarnwell::cli {
 
 namespace {
+
+constexpr char kProgramName[] = "tarnwell-convert";
 
 OutputFormat ParseFormat(const std::string& name) {
     if (name == "hex") return OutputFormat::Hex;
@@ -13,104 +22,146 @@ OutputFormat ParseFormat(const std::string& name) {
     throw UsageError("unknown format '" + name + "' (expected hex, dec or c)");
 }
 
-// Takes the argument of an option, whether attached ("-fhex", "--format=hex") or next.
-class ArgumentReader {
-  public:
-    explicit ArgumentReader(const std::vector<std::string>& arguments) : arguments_(arguments) {}
+// Values getopt_long returns for the options that have no short form.
+enum LongOnly { kHelp = 256, kVersion };
 
-    bool done() const { return next_ >= arguments_.size(); }
-    const std::string& take() { return arguments_[next_++]; }
-    std::string valueFor(const std::string& option, std::string_view attached, bool hasAttached) {
-        if (hasAttached) return std::string(attached);
-        if (done()) throw UsageError("option '" + option + "' needs an argument");
-        return take();
+constexpr char kShortOptions[] = "f:p:o:Or";
+const option kLongOptions[] = {
+    {"format", required_argument, nullptr, 'f'}, {"prefix", required_argument, nullptr, 'p'},
+    {"output", required_argument, nullptr, 'o'}, {"default-output", no_argument, nullptr, 'O'},
+    {"reverse", no_argument, nullptr, 'r'},      {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
+};
+
+// getopt writes its messages to stderr. They are caught in memory instead, so that parsing
+// stays a function of its arguments and the caller prints the message with the usage.
+class CapturedStandardError {
+  public:
+    CapturedStandardError() : stream_(open_memstream(&text_, &size_)) {
+        if (stream_) std::swap(stderr, stream_);
+    }
+    ~CapturedStandardError() {
+        if (!stream_) return;
+        std::swap(stderr, stream_);
+        std::fclose(stream_);
+        std::free(text_);
+    }
+    CapturedStandardError(const CapturedStandardError&) = delete;
+    CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+
+    // What getopt wrote, less its "tarnwell-convert: " and its line end.
+    std::string Message() {
+        if (!stream_) return "invalid arguments";
+        std::fflush(stderr);
+        std::string_view text(text_, size_);
+        if (text.starts_with(kProgramName)) text.remove_prefix(sizeof kProgramName - 1);
+        if (text.starts_with(": ")) text.remove_prefix(2);
+        while (text.ends_with('\n')) text.remove_suffix(1);
+        return std::string(text);
     }
 
   private:
-    const std::vector<std::string>& arguments_;
-    std::size_t next_ = 0;
+    char* text_ = nullptr;
+    std::size_t size_ = 0;
+    FILE* stream_;
 };
+
+// -O writes each input to its proposed name: two inputs with the same name would have the
+// second text replace the first, so that is refused before anything is written.
+void CheckProposedNamesDiffer(const CommandLine& command) {
+    std::map<std::string, const std::string*> inputFor;
+    for (const std::string& input : command.inputPaths) {
+        const std::string name = DefaultOutputFileName(input, command.format);
+        const auto [taken, isNew] = inputFor.emplace(name, &input);
+        if (!isNew)
+            throw UsageError("'" + *taken->second + "' and '" + input +
+                             "' would both be written to " + name);
+    }
+}
 
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    // getopt_long wants a mutable argv (it reorders the pointers) that starts with the
+    // program's name, which it puts in its messages.
+    std::vector<std::string> storage{kProgramName};
+    storage.insert(storage.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : storage) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(storage.size());
+
     CommandLine command;
-    std::vector<std::string> operands;
-    ArgumentReader reader(arguments);
-    bool optionsEnded = false;
-
-    while (!reader.done()) {
-        const std::string& argument = reader.take();
-        if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
-            operands.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-
-        std::string name;
-        std::string_view attached;
-        bool hasAttached = false;
-        if (argument.starts_with("--")) {
-            const std::size_t equals = argument.find('=');
-            name = argument.substr(0, equals);
-            if (equals != std::string::npos) {
-                attached = std::string_view(argument).substr(equals + 1);
-                hasAttached = true;
-            }
-        } else {
-            name = argument.substr(0, 2);
-            if (argument.size() > 2) {
-                attached = std::string_view(argument).substr(2);
-                hasAttached = true;
-            }
-        }
-
-        if (name == "-f" || name == "--format") {
-            command.format = ParseFormat(reader.valueFor(name, attached, hasAttached));
-        } else if (name == "-p" || name == "--prefix") {
-            command.prefix = reader.valueFor(name, attached, hasAttached);
-        } else if (name == "-o" || name == "--output") {
-            command.outputPath = reader.valueFor(name, attached, hasAttached);
-        } else if ((name == "-O" || name == "--default-output") && !hasAttached) {
-            command.outputToDefaultName = true;
-        } else if (name == "--help" && !hasAttached) {
-            command.showHelp = true;
-        } else if (name == "--version" && !hasAttached) {
-            command.showVersion = true;
-        } else {
-            throw UsageError("unknown option '" + argument + "'");
+    std::optional<std::string> output;
+    CapturedStandardError getoptMessages;
+    optind = 0;  // starts getopt afresh, environment included, on every call
+    opterr = 1;
+    for (int option;
+         (option = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) != -1;) {
+        switch (option) {
+            case 'f':
+                command.format = ParseFormat(optarg);
+                break;
+            case 'p':
+                command.prefix = optarg;
+                break;
+            case 'o':
+                output = optarg;
+                break;
+            case 'O':
+                command.outputToDefaultName = true;
+                break;
+            case 'r':
+                command.reverse = true;
+                break;
+            case kHelp:
+                command.showHelp = true;
+                break;
+            case kVersion:
+                command.showVersion = true;
+                break;
+            default:
+                throw UsageError(getoptMessages.Message());
         }
     }
 
     if (command.showHelp || command.showVersion) return command;
-    if (command.outputPath && command.outputToDefaultName)
+    if (output && command.outputToDefaultName)
         throw UsageError("-o and -O cannot be used together");
-    if (operands.empty()) throw UsageError("no input file given");
-    if (operands.size() > 1) throw UsageError("only one input file may be given");
-    command.inputPath = operands.front();
+    if (command.reverse && command.outputToDefaultName)
+        throw UsageError("-r and -O cannot be used together: bytes have no proposed name");
+    if (output != kStandardStream) command.outputPath = output;
+
+    command.inputPaths.assign(argv.begin() + optind, argv.end() - 1);
+    if (command.inputPaths.empty()) command.inputPaths.push_back(kStandardStream);
+    if (command.inputPaths.size() > 1 && !command.outputToDefaultName)
+        throw UsageError("several inputs need -O: one output cannot take several texts");
+    if (command.outputToDefaultName) CheckProposedNamesDiffer(command);
     return command;
 }
 
 std::string HelpText() {
     return std::string(kUsage) +
            "\n"
-           "Lists the bytes of INPUT as text to paste into source code.\n"
+           "Lists the bytes of INPUT as text to paste into source code, or with -r turns such\n"
+           "text back into the bytes. Without INPUT, or with INPUT -, reads standard input.\n"
            "\n"
            "  -f, --format FORMAT   hex: two hexadecimal digits per byte (default)\n"
            "                        dec: decimal numbers, each followed by a comma\n"
            "                        c:   a C array declaration, BYTE ByteArray[] = {...};\n"
            "  -p, --prefix TEXT     put TEXT before every byte (TEXT may be empty)\n"
-           "  -o, --output OUTPUT   write to OUTPUT, replacing any file there\n"
-           "  -O, --default-output  write to Hex_NAME.txt, Dec_NAME.txt or\n"
+           "  -o, --output OUTPUT   write to OUTPUT, replacing any file there;\n"
+           "                        OUTPUT - is standard output (the default)\n"
+           "  -O, --default-output  write each INPUT to Hex_NAME.txt, Dec_NAME.txt or\n"
            "                        C_ByteArray_NAME.txt in the current directory\n"
+           "  -r, --reverse         read text of the chosen format and prefix and write the\n"
+           "                        bytes it lists; with -o, nothing is written on an error\n"
            "      --help            show this help and exit\n"
            "      --version         show the version and exit\n"
            "\n"
-           "Without -o or -O the text goes to standard output. INPUT - reads standard input.\n"
-           "Exit status: 0 on success, 1 when the conversion fails, 2 on a usage error.\n";
+           "Long options may be shortened to any unique beginning. Several INPUTs need -O;\n"
+           "when one fails the others are still converted.\n"
+           "Exit status: 0 on success, 1 when a conversion fails, 2 on a usage error.\n";
 }
 
 }  // namespace tarnwell::cli

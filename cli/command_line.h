@@ -9,12 +9,17 @@
 
 namespace tarnwell::cli {
 
+// The path that stands for standard input (as INPUT) or standard output (as -o OUTPUT).
+inline constexpr char kStandardStream[] = "-";
+
 struct CommandLine {
     OutputFormat format = OutputFormat::Hex;
     std::optional<std::string> prefix;      // as given, in the locale's character set
-    std::optional<std::string> outputPath;  // -o
+    std::optional<std::string> outputPath;  // -o, unless it is "-" (standard output)
     bool outputToDefaultName = false;       // -O
-    std::string inputPath;                  // "-" is standard input
+    bool reverse = false;                   // -r: text back into bytes
+    // At least one; "-" is standard input. Several only with -O.
+    std::vector<std::string> inputPaths;
     bool showHelp = false;
     bool showVersion = false;
 };
@@ -24,11 +29,15 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Raises UsageError when the arguments do not fit the usage.
+// Parses the arguments (without the program name) with getopt_long. Raises UsageError, with
+// getopt's own message where getopt finds the fault, when they do not fit the usage.
+// Not thread-safe: getopt keeps its state in globals.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 inline constexpr char kUsage[] =
-    "Usage: tarnwell-convert [-f hex|dec|c] [-p TEXT] [-o OUTPUT | -O] INPUT";
+    "Usage: tarnwell-convert [-f hex|dec|c] [-p TEXT] [-o OUTPUT] [INPUT]\n"
+    "  or:  tarnwell-convert [-f hex|dec|c] [-p TEXT] -O INPUT...\n"
+    "  or:  tarnwell-convert -r [-f hex|dec|c] [-p TEXT] [-o OUTPUT] [INPUT]";
 
 std::string HelpText();
 

@@ -1,8 +1,10 @@
 // tarnwell-convert: the command-line companion of the Tarnwell Converter window.
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "core/platform/code_page.h"
 #include "core/platform/input_file.h"
 #include "core/platform/output_file.h"
+#include "core/reverse_conversion.h"
 #include "core/text_stream.h"
 #include "core/version.h"
 
@@ -37,22 +40,59 @@ ConversionOptions OptionsFrom(const cli::CommandLine& command) {
     return options;
 }
 
-void Convert(const cli::CommandLine& command) {
-    const ConversionOptions options = OptionsFrom(command);
-    std::optional<std::filesystem::path> outputPath;
-    if (command.outputPath) outputPath = *command.outputPath;
-    if (command.outputToDefaultName)
-        outputPath = DefaultOutputFileName(command.inputPath, command.format);
+InputFile OpenInput(const std::string& path) {
+    return path == cli::kStandardStream ? InputFile::StandardInput() : InputFile(path);
+}
 
-    InputFile input =
-        command.inputPath == "-" ? InputFile::StandardInput() : InputFile(command.inputPath);
+// One input to the output path, or to standard output when there is none; with -r its text
+// back into bytes.
+void Convert(const std::string& inputPath, const std::optional<std::filesystem::path>& outputPath,
+             const ConversionOptions& options, bool reverse) {
+    InputFile input = OpenInput(inputPath);
     if (outputPath) {
-        ConvertInput(input, *outputPath, options);
+        if (reverse)
+            ReverseConvertInput(input, *outputPath, options);
+        else
+            ConvertInput(input, *outputPath, options);
         return;
     }
-    // As other filters do, the text leaves as the input is read, whatever its size.
+    // As other filters do, the output leaves as the input is read, whatever its size.
     DescriptorSink standardOutput(STDOUT_FILENO);
-    StreamText(input, options, standardOutput);
+    if (reverse)
+        StreamBytes(input, options, standardOutput);
+    else
+        StreamText(input, options, standardOutput);
+}
+
+// Runs one conversion and reports its failure. Returns the exit status.
+int Reported(const std::function<void()>& conversion) {
+    try {
+        conversion();
+    } catch (const ConversionError& error) {
+        PrintError(error.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        PrintError(OutOfMemoryError().what());
+        return 1;
+    }
+    return 0;
+}
+
+int Run(const cli::CommandLine& command) {
+    const ConversionOptions options = OptionsFrom(command);
+    if (!command.outputToDefaultName) {
+        std::optional<std::filesystem::path> outputPath;
+        if (command.outputPath) outputPath = *command.outputPath;
+        return Reported(
+            [&] { Convert(command.inputPaths.front(), outputPath, options, command.reverse); });
+    }
+    // Each input to its proposed name, in order; one that fails does not stop the others.
+    int status = 0;
+    for (const std::string& input : command.inputPaths) {
+        const std::filesystem::path output = DefaultOutputFileName(input, command.format);
+        status = std::max(status, Reported([&] { Convert(input, output, options, false); }));
+    }
+    return status;
 }
 
 }  // namespace
@@ -88,14 +128,5 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    try {
-        Convert(command);
-    } catch (const ConversionError& error) {
-        PrintError(error.what());
-        return 1;
-    } catch (const std::bad_alloc&) {
-        PrintError(OutOfMemoryError().what());
-        return 1;
-    }
-    return 0;
+    return Run(command);
 }

@@ -1,21 +1,27 @@
-// Checks the byte formatter, whole and a chunk at a time, against the plain reference, and the
-// output naming against its promise of a bare file name, on whatever libFuzzer makes up.
+// Checks the byte formatter, whole and a chunk at a time, against the plain reference, the
+// decoder against the formatter (its text gives the bytes back), and the output naming
+// against its promise of a bare file name, on whatever libFuzzer makes up.
 //
 // Input: a control byte (bits 0-1 the format, bit 2 the prefix switch, bit 3 memory just
-// large enough for the text, bit 4 the CP1252 code page instead of UTF-8), the prefix's
-// length, the prefix (UTF-8, or not), then the bytes, which also serve as a path.
+// large enough for the text, bit 4 the CP1252 code page instead of UTF-8, bits 5-7 the size
+// of the pieces the decoder is given), the prefix's length, the prefix (UTF-8, or not), then
+// the bytes, which also serve as a path and as a text to decode.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "core/byte_formatter.h"
+#include "core/conversion_error.h"
 #include "core/output_naming.h"
 #include "core/platform/available_memory.h"
 #include "core/platform/code_page.h"
+#include "core/text_decoder.h"
 #include "core/text_encoder.h"
 #include "fuzz/reference_formatter.h"
 
@@ -104,11 +110,60 @@ void CheckNaming(std::span<const std::uint8_t> bytes) {
     }
 }
 
+// The bytes a text decodes to, or the message it raised with the bytes before the fault;
+// the text comes in pieces of `pieceSize` characters.
+std::string DecodeInPieces(std::string_view text, const ConversionOptions& options,
+                           std::size_t pieceSize) {
+    std::string bytes(text.size() + 1, '\0');
+    auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
+    std::size_t size = 0;
+    std::optional<TextDecoder> decoder;
+    try {
+        decoder.emplace(options);
+        for (std::size_t at = 0; at < text.size(); at += pieceSize)
+            size += decoder->Decode(text.substr(at, pieceSize), out + size);
+        size += decoder->Finish(out + size);
+    } catch (const ConversionError& error) {
+        if (decoder) size += decoder->BytesBeforeFault();
+        bytes.resize(size);
+        return std::string("error: ") + error.what() + " after: " + bytes;
+    }
+    if (size > text.size() + 1) Mismatch("TextDecoder (more bytes than room)", text, "");
+    bytes.resize(size);
+    return bytes;
+}
+
+bool IsBlank(char c) { return std::string_view(" \t\r\n\v\f").find(c) != std::string_view::npos; }
+
+void CheckReverse(const FuzzCase& input, unsigned pieceSizeCode) {
+    SetAnsiCodePage(input.codePage);
+    const std::size_t pieceSize =
+        pieceSizeCode == 7 ? SIZE_MAX : std::size_t{1} << (2 * pieceSizeCode);
+    const std::string text = FormatBytes(input.bytes, input.options);
+    const std::string back = DecodeInPieces(text, input.options, pieceSize);
+    const std::string_view bytes(reinterpret_cast<const char*>(input.bytes.data()),
+                                 input.bytes.size());
+    if (back != bytes) {
+        // Only a C array whose prefix begins with "}" may be refused, and only up front.
+        std::string prefix = input.options.addPrefix ? ToAnsiCodePage(input.options.prefix) : "";
+        prefix.erase(prefix.begin(), std::find_if_not(prefix.begin(), prefix.end(), IsBlank));
+        const bool refused = back.starts_with("error: a C array with the prefix");
+        if (!(refused && input.options.format == OutputFormat::CByteArray &&
+              prefix.starts_with('}')))
+            Mismatch("TextDecoder (round trip)", bytes, back);
+    }
+    // Any text at all: wherever it is cut, the same bytes or the same message.
+    const std::string whole = DecodeInPieces(bytes, input.options, SIZE_MAX);
+    const std::string pieces = DecodeInPieces(bytes, input.options, pieceSize);
+    if (whole != pieces) Mismatch("TextDecoder (cut into pieces)", whole, pieces);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzCase input = Decode(data, size);
     CheckFormatter(input);
+    CheckReverse(input, size > 0 ? data[0] >> 5 : 7);
     CheckNaming(input.bytes);
     return 0;
 }

@@ -46,3 +46,11 @@ for path in 'C:\data\logo.png' 'C:\data\archive.tar.gz' 'C:\my.dir\notes' 'C:nam
     '/home/user/photo 1.jpeg' '\\server\share\file.tar' '1:x.bin'; do
     seed "path-$((n++))" printf '\x00\x00%s' "$path"
 done
+
+# Texts for the decoder, in each format, handed over in pieces of 1, 4 and 16 characters
+# (control bits 5-7: piece size 4^n): the bytes here are read back as text.
+seed text-hex eval 'header $((0 + (1 << 5))) 0; printf "000AFF\r\n0b 7f"'
+seed text-dec eval 'header 1 0; printf "0,10,255,1,22,\n9"'
+seed text-dec-prefix eval 'header 5 2; printf "&H&H0,&H10,&H255,"'
+seed text-c eval 'header $((2 + (2 << 5))) 0; printf "BYTE ByteArray[] = {0, 10, 255, \r\n7, };\r\n"'
+seed text-c-elsewhere eval 'header 2 0; printf "static const unsigned char x[2] = { 1,\n 200 };"'

@@ -88,8 +88,11 @@ TEST_F(ConvertCommand, FailureExitsOneWithTheMessageAndAFullStop) {
 }
 
 TEST_F(ConvertCommand, UsageErrorsExitTwo) {
-    for (const auto& arguments : std::vector<std::vector<std::string>>{
-             {}, {"-f", "oct", "data.bin"}, {"-o", "a.txt", "-O", "data.bin"}, {"--bogus"}}) {
+    for (const auto& arguments :
+         std::vector<std::vector<std::string>>{{"data.bin", "data.bin"},
+                                               {"-f", "oct", "data.bin"},
+                                               {"-o", "a.txt", "-O", "data.bin"},
+                                               {"--bogus"}}) {
         const auto result = Run(arguments);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_NE(result.standardError.find("Usage: tarnwell-convert"), std::string::npos);

@@ -37,20 +37,38 @@ TEST(ParseCommandLine, AcceptsEveryFormOfTheOptions) {
         // An empty output path is the file job's to refuse, as it refuses an empty input.
         {{"-o", "", "in.bin"}, OutputFormat::Hex, {}, "", false, "in.bin"},
         {{"--", "-weird-name"}, OutputFormat::Hex, {}, {}, false, "-weird-name"},
+        // What getopt_long adds: shortened long options, bundled short ones, options after
+        // the input, standard input when no input is named, "-o -" for standard output.
+        {{"--form=dec", "in.bin"}, OutputFormat::Dec, {}, {}, false, "in.bin"},
+        {{"--fo", "c", "--pre=&H", "--out", "o.txt", "in.bin"},
+         OutputFormat::CByteArray,
+         "&H",
+         "o.txt",
+         false,
+         "in.bin"},
+        {{"-Of", "dec", "in.bin"}, OutputFormat::Dec, {}, {}, true, "in.bin"},
+        {{"-Ofdec", "in.bin"}, OutputFormat::Dec, {}, {}, true, "in.bin"},
+        {{"in.bin", "-f", "dec", "--default"}, OutputFormat::Dec, {}, {}, true, "in.bin"},
+        {{}, OutputFormat::Hex, {}, {}, false, "-"},
+        {{"-f", "dec"}, OutputFormat::Dec, {}, {}, false, "-"},
+        {{"-o", "-", "in.bin"}, OutputFormat::Hex, {}, {}, false, "in.bin"},
+        {{"-o-"}, OutputFormat::Hex, {}, {}, false, "-"},
+        {{"-o", "./-"}, OutputFormat::Hex, {}, "./-", false, "-"},
     };
     for (const auto& c : cases) {
         const CommandLine command = ParseCommandLine(c.arguments);
-        EXPECT_EQ(command.format, c.format) << c.arguments.front();
-        EXPECT_EQ(command.prefix, c.prefix) << c.arguments.front();
-        EXPECT_EQ(command.outputPath, c.output) << c.arguments.front();
-        EXPECT_EQ(command.outputToDefaultName, c.defaultOutput) << c.arguments.front();
-        EXPECT_EQ(command.inputPath, c.input) << c.arguments.front();
+        const std::string shown = ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(command.format, c.format) << shown;
+        EXPECT_EQ(command.prefix, c.prefix) << shown;
+        EXPECT_EQ(command.outputPath, c.output) << shown;
+        EXPECT_EQ(command.outputToDefaultName, c.defaultOutput) << shown;
+        EXPECT_EQ(command.inputPaths, Args{c.input}) << shown;
+        EXPECT_FALSE(command.reverse) << shown;
     }
 }
 
 TEST(ParseCommandLine, RejectsWhatDoesNotFitTheUsage) {
     const std::vector<Args> cases = {
-        {},
         {"-f", "bin", "in.bin"},
         {"-f"},
         {"-o", "x.txt", "-O", "in.bin"},
@@ -62,6 +80,71 @@ TEST(ParseCommandLine, RejectsWhatDoesNotFitTheUsage) {
     for (const auto& arguments : cases)
         EXPECT_THROW(ParseCommandLine(arguments), UsageError)
             << (arguments.empty() ? "(none)" : arguments.front());
+}
+
+// The faults getopt finds carry its own words; the rest carry ours.
+TEST(ParseCommandLine, SaysWhatDoesNotFit) {
+    const std::vector<std::pair<Args, std::string>> cases = {
+        {{"--colour", "in.bin"}, "unrecognized option '--colour'"},
+        {{"-x", "in.bin"}, "invalid option -- 'x'"},
+        {{"-f"}, "option requires an argument -- 'f'"},
+        {{"--format"}, "option '--format' requires an argument"},
+        {{"--reverse=yes"}, "option '--reverse' doesn't allow an argument"},
+        {{"-f", "oct"}, "unknown format 'oct' (expected hex, dec or c)"},
+        {{"-o", "x.txt", "-O", "in.bin"}, "-o and -O cannot be used together"},
+        {{"-o", "-", "-O", "in.bin"}, "-o and -O cannot be used together"},
+        {{"-r", "-O", "in.txt"}, "-r and -O cannot be used together: bytes have no proposed name"},
+        {{"a.bin", "b.bin"}, "several inputs need -O: one output cannot take several texts"},
+        {{"-o", "x.txt", "a.bin", "b.bin"},
+         "several inputs need -O: one output cannot take several texts"},
+        {{"-r", "a.txt", "b.txt"}, "several inputs need -O: one output cannot take several texts"},
+        // Two inputs with one proposed name, found before anything is written.
+        {{"-O", "x.bin", "a/logo.png", "b/logo.png"},
+         "'a/logo.png' and 'b/logo.png' would both be written to Hex_logo.txt"},
+        {{"-f", "c", "-O", "logo.png", "logo.jpg"},
+         "'logo.png' and 'logo.jpg' would both be written to C_ByteArray_logo.txt"},
+        {{"-O", "-", "-"}, "'-' and '-' would both be written to Hex_-.txt"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        try {
+            ParseCommandLine(arguments);
+            ADD_FAILURE() << "accepted " << ::testing::PrintToString(arguments);
+        } catch (const UsageError& error) {
+            EXPECT_EQ(std::string(error.what()), message) << ::testing::PrintToString(arguments);
+        }
+    }
+}
+
+TEST(ParseCommandLine, TakesSeveralInputsWithDefaultOutputInOrder) {
+    const CommandLine command = ParseCommandLine({"a.png", "-O", "--", "-b.png", "c/d.png"});
+    EXPECT_TRUE(command.outputToDefaultName);
+    EXPECT_EQ(command.inputPaths, (Args{"a.png", "-b.png", "c/d.png"}));
+}
+
+TEST(ParseCommandLine, ReverseTakesOneInputAndAnyOutput) {
+    for (const Args& arguments :
+         {Args{"-r", "-f", "c", "-o", "logo.png", "logo.h"},
+          Args{"--rev", "-fc", "-ologo.png", "logo.h"}, Args{"-rfc", "-o", "logo.png", "logo.h"},
+          Args{"logo.h", "-o", "logo.png", "-r", "-f", "c"}}) {
+        const CommandLine command = ParseCommandLine(arguments);
+        const std::string shown = ::testing::PrintToString(arguments);
+        EXPECT_TRUE(command.reverse) << shown;
+        EXPECT_EQ(command.format, OutputFormat::CByteArray) << shown;
+        EXPECT_EQ(command.outputPath, "logo.png") << shown;
+        EXPECT_EQ(command.inputPaths, Args{"logo.h"}) << shown;
+    }
+    const CommandLine fromPipe = ParseCommandLine({"-r"});
+    EXPECT_EQ(fromPipe.inputPaths, Args{"-"});
+    EXPECT_EQ(fromPipe.outputPath, std::nullopt);
+}
+
+TEST(ParseCommandLine, EachParseStartsAfresh) {
+    // getopt keeps its place in globals: a parse that failed half-way must not leak into
+    // the next one.
+    EXPECT_THROW(ParseCommandLine({"-O", "-x", "a.bin"}), UsageError);
+    EXPECT_EQ(ParseCommandLine({"-f", "dec", "a.bin"}).inputPaths, Args{"a.bin"});
+    EXPECT_THROW(ParseCommandLine({"-fdec", "-f"}), UsageError);
+    EXPECT_FALSE(ParseCommandLine({"b.bin"}).outputToDefaultName);
 }
 
 TEST(ParseCommandLine, HelpAndVersionNeedNoInput) {

@@ -44,9 +44,9 @@ check() {
 }
 
 # want                                           words, the last one being completed
-check "--default-output|--format=|--help|--output=|--prefix=|--version|-O|-f|-o|-p" \
+check "--default-output|--format=|--help|--output=|--prefix=|--reverse|--version|-O|-f|-o|-p|-r" \
                                                 tarnwell-convert -
-check "--default-output|--format=|--help|--output=|--prefix=|--version" tarnwell-convert --
+check "--default-output|--format=|--help|--output=|--prefix=|--reverse|--version" tarnwell-convert --
 check "--default-output"                        tarnwell-convert --d
 check "--format="                               tarnwell-convert --f
 check "c|dec|hex"                               tarnwell-convert -f ""
@@ -62,6 +62,9 @@ check "with blank.bin"                          tarnwell-convert -f dec -o w
 check "images|input.bin"                        tarnwell-convert -O i
 check "logo.png"                                tarnwell-convert -f c -p 0x l
 check "images|input.bin"                        tarnwell-convert -f hex -- i
+check "--reverse"                               tarnwell-convert --r
+check "logo.png"                                tarnwell-convert -O input.bin l
+check "images|input.bin"                        tarnwell-convert -r -f c -o out.bin i
 
 # Every long option the program lists in its help is offered.
 offered="|$(replies tarnwell-convert --)|"

@@ -1,0 +1,68 @@
+#include "core/reverse_conversion.h"
+
+#include <memory>
+#include <new>
+
+#include "core/conversion_error.h"
+#include "core/platform/output_file.h"
+#include "core/platform/pending_output.h"
+#include "core/text_decoder.h"
+
+namespace tarnwell {
+
+namespace {
+
+// Text read per step: the text and its bytes stay in the processor's caches.
+constexpr std::size_t kChunkText = 256 << 10;
+
+std::unique_ptr<char[]> AllocateChunk(std::size_t size) {
+    std::unique_ptr<char[]> chunk(new (std::nothrow) char[size]);
+    if (!chunk) ThrowOutOfMemory();
+    return chunk;
+}
+
+void DecodeToSink(TextDecoder& decoder, InputFile& input, TextSink& sink) {
+    const auto text = AllocateChunk(kChunkText);
+    // A piece of text lists at most as many bytes as it has characters; Finish adds one.
+    const auto bytes = AllocateChunk(kChunkText + 1);
+    auto* out = reinterpret_cast<std::uint8_t*>(bytes.get());
+    try {
+        while (const std::size_t got = input.ReadChunk(text.get(), kChunkText)) {
+            const std::size_t size = decoder.Decode({text.get(), got}, out);
+            if (size != 0) sink.Write({bytes.get(), size});
+        }
+        if (const std::size_t size = decoder.Finish(out)) sink.Write({bytes.get(), size});
+    } catch (const ConversionError&) {
+        // The bytes before a fault in the text go out first, as a filter's would.
+        if (const std::size_t size = decoder.BytesBeforeFault()) sink.Write({bytes.get(), size});
+        throw;
+    }
+}
+
+}  // namespace
+
+void StreamBytes(InputFile& input, const ConversionOptions& options, TextSink& sink) {
+    TextDecoder decoder(options);
+    DecodeToSink(decoder, input, sink);
+}
+
+void ReverseConvertInput(InputFile& input, const std::filesystem::path& outputPath,
+                         const ConversionOptions& options) {
+    TextDecoder decoder(options);  // an ambiguous prefix is refused before anything is touched
+    if (auto pending = PendingOutput::Begin(outputPath)) {
+        DecodeToSink(decoder, input, *pending);
+        input.Close();  // the output may be the input itself
+        pending->Publish();
+        return;
+    }
+    // Where the output's folder cannot take a file without a name, the bytes are written
+    // straight to the path as they are decoded: an error part-way then leaves the bytes
+    // before it. A missing folder is reported by the path's own error, and the input itself
+    // as output by its lock, before it is emptied.
+    OutputFile output(outputPath);
+    output.EmptyFor(0);
+    DecodeToSink(decoder, input, output);
+    output.Close();
+}
+
+}  // namespace tarnwell

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+
+#include "core/conversion_options.h"
+#include "core/platform/input_file.h"
+#include "core/text_sink.h"
+
+namespace tarnwell {
+
+// Reads the input's text a chunk at a time and hands the bytes it lists to `sink` as they
+// are decoded, so memory stays the same whatever the text's size. Raises the decoder's
+// ConversionError where the text breaks the format, after the bytes before the fault.
+void StreamBytes(InputFile& input, const ConversionOptions& options, TextSink& sink);
+
+// Writes the bytes that the input's text lists to the output path, replacing any file there.
+// The bytes are written aside and put at the path only once the whole text has been read
+// without a fault: on any error nothing new appears and an existing file is left as it was.
+void ReverseConvertInput(InputFile& input, const std::filesystem::path& outputPath,
+                         const ConversionOptions& options);
+
+}  // namespace tarnwell

@@ -1,0 +1,494 @@
+// How the text is read.
+//
+// One state machine reads a character at a time (Step) and knows every rule and message;
+// a chunk may end in any state. Where an item starts, a fast path takes whole items while
+// they are exactly as FormatBytes writes them and leaves everything else to the state
+// machine, so every message comes from one place:
+//   PlainHex     hex without a prefix: 32 digits at a time with AVX2 where the processor has
+//                it, else a digit table; it stops at the first character that is no digit.
+//   PrefixedHex  hex with a prefix: the prefix, then two digits through the table.
+//   Decimal      Dec and C: the prefix, one to three digits without a leading zero, ","
+//                and, in C, the blank after it.
+//   None         a prefix with a line break in it: the state machine alone counts lines.
+#include "core/text_decoder.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstring>
+
+#include "core/conversion_error.h"
+#include "core/platform/code_page.h"
+
+namespace tarnwell {
+
+namespace {
+
+constexpr std::uint8_t kNotHex = 0xFF;
+
+constexpr std::array<std::uint8_t, 256> MakeHexValues() {
+    std::array<std::uint8_t, 256> values{};
+    for (auto& value : values) value = kNotHex;
+    for (int digit = 0; digit < 10; ++digit) values['0' + digit] = static_cast<std::uint8_t>(digit);
+    for (int letter = 0; letter < 6; ++letter) {
+        values['A' + letter] = static_cast<std::uint8_t>(10 + letter);
+        values['a' + letter] = static_cast<std::uint8_t>(10 + letter);
+    }
+    return values;
+}
+
+constexpr std::array<std::uint8_t, 256> kHexValues = MakeHexValues();
+
+std::uint8_t HexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
+bool IsHexDigit(char c) { return HexValue(c) != kNotHex; }
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+// The characters a C number token runs on with ("0x41", "12u"): read whole for the message.
+bool IsWordCharacter(char c) {
+    return IsDecimalDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Numbers are quoted in messages up to this many characters.
+constexpr std::size_t kQuotedNumberLength = 16;
+// Beyond 255 only "too large" matters; holding the value here keeps it from overflowing.
+constexpr unsigned kTooLarge = 1000;
+
+// A character of the text in a message: control characters and bytes above ASCII (which may
+// be a piece of a character) as escapes.
+std::string ShowCharacter(char c) {
+    switch (c) {
+        case '\t':
+            return "\\t";
+        case '\r':
+            return "\\r";
+        case '\n':
+            return "\\n";
+        case '"':
+            return "\\\"";
+        case '\\':
+            return "\\\\";
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) return std::string(1, c);
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 15];
+}
+
+// The user's own text (the prefix) as given, with only control characters escaped.
+std::string ShowText(std::string_view text) {
+    std::string shown;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            shown += c;
+        else
+            shown += ShowCharacter(c);
+    }
+    return shown;
+}
+
+std::string Quoted(std::string_view shown) {
+    std::string quoted;
+    quoted.reserve(shown.size() + 2);
+    quoted.append(1, '"').append(shown).append(1, '"');
+    return quoted;
+}
+
+std::string Describe(char c) {
+    switch (c) {
+        case ' ':
+            return "a blank";
+        case '\t':
+            return "a tab";
+        case '\r':
+        case '\n':
+            return "a line break";
+    }
+    return Quoted(ShowCharacter(c));
+}
+
+constexpr char kEndOfText[] = "the end of the text";
+
+const char* DecodePlainHexScalar(const char* text, const char* end, std::uint8_t*& out) {
+    while (end - text >= 2) {
+        const std::uint8_t high = HexValue(text[0]);
+        const std::uint8_t low = HexValue(text[1]);
+        if ((high | low) > 15) break;
+        *out++ = static_cast<std::uint8_t>(high << 4 | low);
+        text += 2;
+    }
+    return text;
+}
+
+// Takes 32 characters at a time while all are hexadecimal digits, then leaves the rest to
+// the digit table.
+__attribute__((target("avx2"))) const char* DecodePlainHexAvx2(const char* text, const char* end,
+                                                               std::uint8_t*& out) {
+    const __m256i zero = _mm256_set1_epi8('0');
+    const __m256i nine = _mm256_set1_epi8(9);
+    const __m256i lowerCase = _mm256_set1_epi8(0x20);
+    const __m256i letterA = _mm256_set1_epi8('a');
+    const __m256i five = _mm256_set1_epi8(5);
+    const __m256i ten = _mm256_set1_epi8(10);
+    // Each pair of digit values becomes high * 16 + low in a 16-bit lane.
+    const __m256i pairWeights = _mm256_set1_epi16(0x0110);
+    while (end - text >= 32) {
+        const __m256i characters = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
+        const __m256i digit = _mm256_sub_epi8(characters, zero);
+        const __m256i letter = _mm256_sub_epi8(_mm256_or_si256(characters, lowerCase), letterA);
+        // x <= limit, unsigned: min(x, limit) == x.
+        const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(digit, nine), digit);
+        const __m256i isLetter = _mm256_cmpeq_epi8(_mm256_min_epu8(letter, five), letter);
+        if (_mm256_movemask_epi8(_mm256_or_si256(isDigit, isLetter)) != -1) break;
+        const __m256i values = _mm256_blendv_epi8(_mm256_add_epi8(letter, ten), digit, isDigit);
+        const __m256i pairs = _mm256_maddubs_epi16(values, pairWeights);
+        // Packing works per 128-bit lane; the permute puts both lanes' bytes in the low half.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(pairs, pairs), 0xD8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+        out += 16;
+        text += 32;
+    }
+    return DecodePlainHexScalar(text, end, out);
+}
+
+bool HasAvx2() {
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    return hasAvx2;
+}
+
+}  // namespace
+
+TextDecoder::TextDecoder(const ConversionOptions& options)
+    : format_(options.format),
+      state_(options.format == OutputFormat::CByteArray ? State::BeforeArray : State::ItemStart) {
+    if (options.addPrefix) prefix_ = ToAnsiCodePage(options.prefix);
+    shownPrefix_ = Quoted(ShowText(prefix_));
+    // Blanks may stand between items, so blanks that begin the prefix cannot be told from
+    // them: they are read as such, and the rest of the prefix must follow.
+    prefix_.erase(prefix_.begin(), std::find_if_not(prefix_.begin(), prefix_.end(), IsBlank));
+    // Everything else reads back unambiguously, since every item must begin with the whole
+    // prefix: only where an item may begin or the array end does "}" decide between them.
+    if (format_ == OutputFormat::CByteArray && prefix_.starts_with('}'))
+        throw ConversionError("a C array with the prefix " + shownPrefix_ +
+                              " cannot be read back: a \"}\" where an item begins closes the "
+                              "array.");
+    if (prefix_.find('\n') != std::string::npos)
+        fastPath_ = FastPath::None;  // the state machine counts the prefix's lines
+    else if (format_ == OutputFormat::Hex)
+        fastPath_ = prefix_.empty() ? FastPath::PlainHex : FastPath::PrefixedHex;
+    else
+        fastPath_ = FastPath::Decimal;
+}
+
+std::size_t TextDecoder::Decode(std::string_view text, std::uint8_t* bytes) {
+    std::uint8_t* out = bytes;
+    chunk_ = text.data();
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    try {
+        while (at < end) {
+            if (state_ == State::ItemStart) {
+                at = DecodeItems(at, end, out);
+                if (at == end) break;
+            }
+            Step(at, out);
+            if (*at == '\n') {
+                ++line_;
+                lineStart_ = chunkOffset_ + static_cast<std::uint64_t>(at - chunk_) + 1;
+            }
+            ++at;
+        }
+    } catch (const ConversionError&) {
+        bytesBeforeFault_ = static_cast<std::size_t>(out - bytes);
+        throw;
+    }
+    chunkOffset_ += text.size();
+    assert(static_cast<std::size_t>(out - bytes) <= text.size());
+    return static_cast<std::size_t>(out - bytes);
+}
+
+std::size_t TextDecoder::Finish(std::uint8_t* bytes) {
+    bytesBeforeFault_ = 0;
+    const bool isC = format_ == OutputFormat::CByteArray;
+    switch (state_) {
+        case State::BeforeArray:
+            Fail(AtEnd(), std::string("expected \"{\", found ") + kEndOfText);
+        case State::ItemStart:
+            if (isC) Fail(AtEnd(), std::string("expected \"}\", found ") + kEndOfText);
+            return 0;
+        case State::Prefix:
+            Fail(itemStart_, "expected the prefix " + shownPrefix_ + ", found " +
+                                 Quoted(ShowText(prefix_.substr(0, prefixMatched_))) + " and " +
+                                 kEndOfText);
+        case State::MissingPrefix:
+            Fail(itemStart_, "the prefix " + shownPrefix_ + " is missing before " + QuotedNumber());
+        case State::HexHigh:
+            Fail(AtEnd(), std::string("expected a hexadecimal digit, found ") + kEndOfText);
+        case State::HexLow:
+            Fail(itemStart_, "odd number of hexadecimal digits");
+        case State::NumberStart:
+            Fail(AtEnd(), std::string("expected a decimal digit, found ") + kEndOfText);
+        case State::Number:
+            bytes[0] = EndNumber();
+            if (isC) {
+                bytesBeforeFault_ = 1;
+                Fail(AtEnd(),
+                     "expected \",\" or \"}\" after " + QuotedNumber() + ", found " + kEndOfText);
+            }
+            return 1;
+        case State::AfterNumber:
+            Fail(AtEnd(),
+                 "expected \",\" or \"}\" after " + QuotedNumber() + ", found " + kEndOfText);
+        case State::TrailingBlanks:
+        case State::End:
+            return 0;
+        case State::Closed:
+            Fail(AtEnd(), std::string("expected \";\" after \"}\", found ") + kEndOfText);
+    }
+    return 0;
+}
+
+const char* TextDecoder::DecodeItems(const char* text, const char* end, std::uint8_t*& out) const {
+    switch (fastPath_) {
+        case FastPath::PlainHex:
+            return HasAvx2() ? DecodePlainHexAvx2(text, end, out)
+                             : DecodePlainHexScalar(text, end, out);
+        case FastPath::PrefixedHex:
+            return DecodePrefixedHex(text, end, out);
+        case FastPath::Decimal:
+            return DecodeDecimalItems(text, end, out);
+        case FastPath::None:
+            break;
+    }
+    return text;
+}
+
+const char* TextDecoder::DecodePrefixedHex(const char* text, const char* end,
+                                           std::uint8_t*& out) const {
+    const std::size_t prefixLength = prefix_.size();
+    assert(prefixLength > 0);
+    const char first = prefix_[0];
+    while (static_cast<std::size_t>(end - text) >= prefixLength + 2) {
+        if (text[0] != first || std::memcmp(text, prefix_.data(), prefixLength) != 0) break;
+        const std::uint8_t high = HexValue(text[prefixLength]);
+        const std::uint8_t low = HexValue(text[prefixLength + 1]);
+        if ((high | low) > 15) break;
+        *out++ = static_cast<std::uint8_t>(high << 4 | low);
+        text += prefixLength + 2;
+    }
+    return text;
+}
+
+// Items of one to three digits, each followed by "," (and in C by ", ").
+const char* TextDecoder::DecodeDecimalItems(const char* text, const char* end,
+                                            std::uint8_t*& out) const {
+    const std::size_t prefixLength = prefix_.size();
+    const bool blankAfterComma = format_ == OutputFormat::CByteArray;
+    // The longest item: the prefix, three digits, "," and " ".
+    while (static_cast<std::size_t>(end - text) >= prefixLength + 5) {
+        const char* at = text;
+        if (prefixLength != 0 && std::memcmp(at, prefix_.data(), prefixLength) != 0) break;
+        at += prefixLength;
+        unsigned value = static_cast<unsigned char>(at[0] - '0');
+        if (value > 9) break;
+        unsigned digit = static_cast<unsigned char>(at[1] - '0');
+        if (digit <= 9) {
+            if (value == 0) break;  // a leading zero
+            value = value * 10 + digit;
+            digit = static_cast<unsigned char>(at[2] - '0');
+            if (digit <= 9) {
+                value = value * 10 + digit;
+                if (value > 255) break;
+                ++at;
+            }
+            ++at;
+        }
+        ++at;
+        if (*at != ',') break;
+        ++at;
+        if (blankAfterComma && *at == ' ') ++at;
+        *out++ = static_cast<std::uint8_t>(value);
+        text = at;
+    }
+    return text;
+}
+
+void TextDecoder::Step(const char* at, std::uint8_t*& out) {
+    const char c = *at;
+    switch (state_) {
+        case State::BeforeArray:
+            if (c == '{') state_ = State::ItemStart;
+            return;
+        case State::ItemStart:
+            if (IsBlank(c)) return;
+            if (format_ == OutputFormat::CByteArray && c == '}') {
+                state_ = State::Closed;
+                return;
+            }
+            BeginItem(at, out);
+            return;
+        case State::Prefix:
+            if (c == prefix_[prefixMatched_]) {
+                if (++prefixMatched_ == prefix_.size()) {
+                    state_ = format_ == OutputFormat::Hex ? State::HexHigh : State::NumberStart;
+                }
+                return;
+            }
+            if (prefixMatched_ == 0 &&
+                (format_ == OutputFormat::Hex ? IsHexDigit(c) : IsDecimalDigit(c))) {
+                // Digits without their prefix: read them for the message.
+                state_ = State::MissingPrefix;
+                numberText_.assign(1, c);
+                numberLength_ = 1;
+                return;
+            }
+            Fail(itemStart_,
+                 "expected the prefix " + shownPrefix_ + ", found " +
+                     Quoted(ShowText(prefix_.substr(0, prefixMatched_)) + ShowCharacter(c)));
+        case State::MissingPrefix:
+            if (format_ == OutputFormat::Hex ? IsHexDigit(c) && numberLength_ < 2
+                                             : IsWordCharacter(c)) {
+                if (numberText_.size() < kQuotedNumberLength) numberText_ += c;
+                ++numberLength_;
+                return;
+            }
+            Fail(itemStart_, "the prefix " + shownPrefix_ + " is missing before " + QuotedNumber());
+        case State::HexHigh:
+        case State::NumberStart:
+            BeginDigits(at);
+            return;
+        case State::HexLow:
+            if (IsHexDigit(c)) {
+                *out++ = static_cast<std::uint8_t>(highDigit_ << 4 | HexValue(c));
+                state_ = State::ItemStart;
+                return;
+            }
+            // Where the next item could begin, the digit lacks its partner.
+            if (IsBlank(c) || (!prefix_.empty() && c == prefix_[0]))
+                Fail(itemStart_, "odd number of hexadecimal digits");
+            Fail(At(at), "expected a hexadecimal digit, found " + Describe(c));
+        case State::Number:
+            if (IsWordCharacter(c)) {
+                AddToNumber(c);
+                return;
+            }
+            *out++ = EndNumber();
+            AfterNumber(at);
+            return;
+        case State::AfterNumber:
+            AfterNumber(at);
+            return;
+        case State::TrailingBlanks:
+            if (IsBlank(c)) return;
+            Fail(afterNumberAt_,
+                 "expected \",\" after " + QuotedNumber() + ", found " + Describe(afterNumber_));
+        case State::Closed:
+            if (IsBlank(c)) return;
+            if (c == ';') {
+                state_ = State::End;
+                return;
+            }
+            Fail(At(at), "expected \";\" after \"}\", found " + Describe(c));
+        case State::End:
+            if (IsBlank(c)) return;
+            Fail(At(at), "expected the end of the text after \"};\", found " + Describe(c));
+    }
+}
+
+void TextDecoder::BeginItem(const char* at, std::uint8_t*& out) {
+    itemStart_ = At(at);
+    if (prefix_.empty()) {
+        BeginDigits(at);
+        return;
+    }
+    state_ = State::Prefix;
+    prefixMatched_ = 0;
+    Step(at, out);
+}
+
+void TextDecoder::BeginDigits(const char* at) {
+    const char c = *at;
+    if (format_ == OutputFormat::Hex) {
+        if (!IsHexDigit(c)) Fail(At(at), "expected a hexadecimal digit, found " + Describe(c));
+        itemStart_ = At(at);
+        highDigit_ = HexValue(c);
+        state_ = State::HexLow;
+        return;
+    }
+    if (!IsDecimalDigit(c)) Fail(At(at), "expected a decimal digit, found " + Describe(c));
+    itemStart_ = At(at);
+    number_ = 0;
+    numberText_.clear();
+    numberLength_ = 0;
+    numberIsDecimal_ = true;
+    AddToNumber(c);
+    state_ = State::Number;
+}
+
+void TextDecoder::AddToNumber(char c) {
+    if (numberText_.size() < kQuotedNumberLength) numberText_ += c;
+    ++numberLength_;
+    if (!IsDecimalDigit(c)) {
+        numberIsDecimal_ = false;
+        return;
+    }
+    number_ = std::min(number_ * 10 + static_cast<unsigned>(c - '0'), kTooLarge);
+}
+
+std::uint8_t TextDecoder::EndNumber() const {
+    if (!numberIsDecimal_) Fail(itemStart_, QuotedNumber() + " is not a decimal number");
+    if (numberLength_ > 1 && numberText_[0] == '0')
+        Fail(itemStart_, QuotedNumber() + " has leading zeros");
+    if (number_ > 255) Fail(itemStart_, QuotedNumber() + " is not a byte value (0 to 255)");
+    return static_cast<std::uint8_t>(number_);
+}
+
+// The character after a number, or after the blanks that follow it in C.
+void TextDecoder::AfterNumber(const char* at) {
+    const char c = *at;
+    if (c == ',') {
+        state_ = State::ItemStart;
+        return;
+    }
+    if (format_ == OutputFormat::Dec) {
+        // Only the last number may lack its ",", and only blanks may follow it.
+        if (!IsBlank(c))
+            Fail(At(at), "expected \",\" after " + QuotedNumber() + ", found " + Describe(c));
+        afterNumber_ = c;
+        afterNumberAt_ = At(at);
+        state_ = State::TrailingBlanks;
+        return;
+    }
+    if (IsBlank(c)) {
+        state_ = State::AfterNumber;
+        return;
+    }
+    if (c == '}') {
+        state_ = State::Closed;
+        return;
+    }
+    Fail(At(at), "expected \",\" or \"}\" after " + QuotedNumber() + ", found " + Describe(c));
+}
+
+TextDecoder::Position TextDecoder::At(const char* at) const {
+    const std::uint64_t offset = chunkOffset_ + static_cast<std::uint64_t>(at - chunk_);
+    return {line_, offset - lineStart_ + 1};
+}
+
+TextDecoder::Position TextDecoder::AtEnd() const { return {line_, chunkOffset_ - lineStart_ + 1}; }
+
+// The messages end in their own full stop: most end in a quote or a bracket, after which
+// WithClosingFullStop would add none.
+void TextDecoder::Fail(Position where, const std::string& what) const {
+    throw ConversionError("line " + std::to_string(where.line) + ", column " +
+                          std::to_string(where.column) + ": " + what + ".");
+}
+
+std::string TextDecoder::QuotedNumber() const {
+    return Quoted(ShowText(numberText_) + (numberLength_ > numberText_.size() ? "..." : ""));
+}
+
+}  // namespace tarnwell

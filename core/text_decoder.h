@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/conversion_options.h"
+
+namespace tarnwell {
+
+// Turns the text of one of the formats back into the bytes it lists: the reverse of
+// FormatBytes. The text comes a chunk at a time, cut anywhere, and memory stays constant.
+//
+// Accepted: what FormatBytes makes for the same options, and what editors and mail do to
+// it: blanks and line breaks (LF or CR LF) between items, lower-case hexadecimal digits, no
+// separator after the last item. In the C format, any text before the "{" and blanks
+// between the tokens, so any C initialiser `{ 1, 2, 3 };` of decimal numbers reads back.
+// Anything else raises ConversionError "line L, column C: what is wrong", where a column
+// counts the line's 8-bit characters from 1.
+class TextDecoder {
+  public:
+    // Raises ConversionError when the prefix would make the text ambiguous.
+    explicit TextDecoder(const ConversionOptions& options);
+
+    // Decodes the next piece of text into `bytes`, which has room for text.size() bytes,
+    // and returns how many bytes it wrote. On a fault, the bytes before it are in `bytes`
+    // and BytesBeforeFault() tells how many.
+    std::size_t Decode(std::string_view text, std::uint8_t* bytes);
+
+    // Ends the text. A last number whose separator is missing is only complete now, so
+    // `bytes` needs room for one byte; returns how many bytes it wrote. Raises when the text
+    // may not end here.
+    std::size_t Finish(std::uint8_t* bytes);
+
+    std::size_t BytesBeforeFault() const { return bytesBeforeFault_; }
+
+  private:
+    enum class State : std::uint8_t {
+        BeforeArray,     // C: any text up to the "{"
+        ItemStart,       // blanks, then the next item, or the end
+        Prefix,          // prefixMatched_ characters of the prefix read
+        MissingPrefix,   // digits where the prefix should be, read for the message
+        HexHigh,         // the item's first hexadecimal digit
+        HexLow,          // its second
+        NumberStart,     // the item's first decimal digit
+        Number,          // the rest of the number
+        AfterNumber,     // C: blanks, then "," or "}"
+        TrailingBlanks,  // Dec: blanks after a last number without its ","
+        Closed,          // C: after "}", blanks, then ";"
+        End,             // C: after "};", only blanks
+    };
+    enum class FastPath : std::uint8_t { PlainHex, PrefixedHex, Decimal, None };
+    struct Position {
+        std::uint64_t line = 1;
+        std::uint64_t column = 1;
+    };
+
+    const char* DecodeItems(const char* text, const char* end, std::uint8_t*& out) const;
+    const char* DecodePrefixedHex(const char* text, const char* end, std::uint8_t*& out) const;
+    const char* DecodeDecimalItems(const char* text, const char* end, std::uint8_t*& out) const;
+    void Step(const char* at, std::uint8_t*& out);
+    void BeginItem(const char* at, std::uint8_t*& out);
+    void BeginDigits(const char* at);
+    void AfterNumber(const char* at);
+    void AddToNumber(char digit);
+    std::uint8_t EndNumber() const;
+
+    Position At(const char* at) const;
+    Position AtEnd() const;
+    [[noreturn]] void Fail(Position where, const std::string& what) const;
+    std::string QuotedNumber() const;
+
+    OutputFormat format_;
+    std::string prefix_;       // in the code page, leading blanks dropped (see the .cpp)
+    std::string shownPrefix_;  // the prefix as given, for messages
+    FastPath fastPath_;
+
+    State state_;
+    std::size_t prefixMatched_ = 0;
+    std::uint8_t highDigit_ = 0;
+    unsigned number_ = 0;     // the number so far, held at 1000 once it is past 255
+    std::string numberText_;  // its first characters, for messages
+    std::size_t numberLength_ = 0;
+    bool numberIsDecimal_ = true;
+    char afterNumber_ = 0;  // Dec: the blank that followed a number without its ","
+    Position itemStart_;    // where the current item, digit pair or number began
+    Position afterNumberAt_;
+
+    const char* chunk_ = nullptr;    // the text Decode is reading
+    std::uint64_t chunkOffset_ = 0;  // characters of the text before it
+    std::uint64_t line_ = 1;
+    std::uint64_t lineStart_ = 0;  // offset of the current line's first character
+    std::size_t bytesBeforeFault_ = 0;
+};
+
+}  // namespace tarnwell
