@@ -36,7 +36,12 @@ struct alignas(16) GroupOrder {
 template <int Halves>
 struct GroupLayouts {
     std::array<std::array<GroupOrder, Halves>, kGroupKeys> orders{};
+    // The C format's blanks where the order leaves a zero after a comma, else zero: laid over
+    // the shuffled cells with an OR.
+    std::array<std::array<GroupOrder, Halves>, kGroupKeys> blanks{};
     std::array<std::uint8_t, kGroupKeys> lengths{};
+    // Where each item of the group ends within its text.
+    std::array<std::array<std::uint8_t, 4>, kGroupKeys> itemEnds{};
 };
 
 template <int Halves>
@@ -52,7 +57,11 @@ constexpr GroupLayouts<Halves> MakeLayouts() {
         };
         for (int cell = 0; cell < 4; ++cell) {
             for (int digit = 3 - Digits(key, cell); digit < 4; ++digit) put(4 * cell + digit);
-            if (withBlank) put(0x80);
+            if (withBlank) {
+                layouts.blanks[key][at / 16].bytes[at % 16] = ' ';
+                put(0x80);
+            }
+            layouts.itemEnds[key][cell] = static_cast<std::uint8_t>(at);
         }
         layouts.lengths[key] = static_cast<std::uint8_t>(at);
         while (at < 16 * Halves) put(0x80);
@@ -111,16 +120,16 @@ __attribute__((target("avx2"))) inline char* PutDecGroup(char* out, __m128i cell
     return out + kDecLayouts.lengths[key];
 }
 
-__attribute__((target("avx2"))) inline char* PutCGroup(char* out, __m128i cells, unsigned key) {
-    const __m128i blanks = _mm_set1_epi8(' ');
-    for (int half = 0; half < 2; ++half) {
-        const __m128i order =
-            _mm_load_si128(reinterpret_cast<const __m128i*>(&kCLayouts.orders[key][half]));
-        // The blend takes a blank wherever the order has its top bit set.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * half),
-                         _mm_blendv_epi8(_mm_shuffle_epi8(cells, order), blanks, order));
-    }
-    return out + kCLayouts.lengths[key];
+// One 256-bit shuffle makes the whole group: each half of the register holds the four
+// cells and picks the characters of its half of the text.
+__attribute__((target("avx2"))) inline void PutCGroup(char* out, __m128i cells, unsigned key) {
+    const __m256i both = _mm256_broadcastsi128_si256(cells);
+    const __m256i order =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kCLayouts.orders[key][0]));
+    const __m256i blanks =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kCLayouts.blanks[key][0]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_or_si256(_mm256_shuffle_epi8(both, order), blanks));
 }
 
 }  // namespace
@@ -152,7 +161,7 @@ __attribute__((target("avx2"))) char* EncodeDecList(std::span<const std::uint8_t
 __attribute__((target("avx2"))) char* EncodeCItems(std::span<const std::uint8_t> bytes, char* out,
                                                    const ItemTable& items,
                                                    std::uint32_t& lineLength) {
-    // One item at a time, for the groups that break a line and for the last few bytes.
+    // One item at a time, for the last few bytes.
     const auto putItem = [&](char* at, std::uint8_t byte) {
         return CountTowardsLine(PutTableItem<kItemStride>(at, items, byte), items.length(byte),
                                 lineLength);
@@ -164,14 +173,23 @@ __attribute__((target("avx2"))) char* EncodeCItems(std::span<const std::uint8_t>
         for (int group = 0; group < 4; ++group) {
             const unsigned key = cells.Key(group);
             const unsigned length = kCLayouts.lengths[key];
+            PutCGroup(out, cells.groups[group], key);
             if (lineLength + length <= WrapThreshold) {
-                out = PutCGroup(out, cells.groups[group], key);
+                out += length;
                 lineLength += length;
-            } else {
-                // The line breaks within these four items: place them one by one.
-                for (int cell = 0; cell < 4; ++cell)
-                    out = putItem(out, bytes[i + 4 * group + cell]);
+                continue;
             }
+            // The line breaks after one item of these four (never two: a line holds more
+            // than a group). Move the items after it on by two for the CR LF.
+            const auto& ends = kCLayouts.itemEnds[key];
+            int item = 0;
+            while (lineLength + ends[item] <= WrapThreshold) ++item;
+            const unsigned split = ends[item];
+            const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + split));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + split + 2), rest);
+            std::memcpy(out + split, "\r\n", 2);
+            out += length + 2;
+            lineLength = length - split;
         }
     }
     for (; i < bytes.size(); ++i) out = putItem(out, bytes[i]);
