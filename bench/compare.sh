@@ -58,10 +58,15 @@ for format in hex dec c; do
         "dd if=/dev/zero of='$work/dd.out' bs=1M count=$mib status=none" "$fresh"
 done
 
-echo "== existing output (-o onto a file that exists), hex (target 2.5)"
-pair "hex -o existing file / dd" "'$convert' -o '$work/out' '$input'" \
+echo "== existing output (-o onto a file that exists), hex (target 2.5 against dd to a new file)"
+# Emptying a file and writing it again makes ext4 start writing it back when it is closed
+# (its auto_da_alloc safeguard): dd onto an existing file pays the same, so both are shown.
+pair "hex -o existing file / dd to a new file" "'$convert' -o '$work/out' '$input'" \
     "dd if=/dev/zero of='$work/dd.out' bs=1M count=$((size_mib * 2)) status=none" \
     "$fresh; echo old > '$work/out'"
+pair "hex -o existing file / dd onto an existing file" "'$convert' -o '$work/out' '$input'" \
+    "dd if=/dev/zero of='$work/dd.out' bs=1M count=$((size_mib * 2)) status=none" \
+    "$fresh; echo old > '$work/out'; echo old > '$work/dd.out'"
 
 echo "== standard output to a file, against the usual tools (ratio = theirs / ours)"
 "$convert" "$input" > "$work/ours.txt"; basenc --base16 -w0 "$input" > "$work/theirs.txt"
