@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     application.SetTitle(tarnwell::kApplicationTitle);
     tarnwell::InitializeAnsiCodePage();
     tarnwell::ReportFileSizeLimitAsWriteError();
+    tarnwell::ReportClosedPipeAsWriteError();
 
     tarnwell::TForm1 Form1(application.Interaction());
     Form1.show();

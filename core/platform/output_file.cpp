@@ -56,6 +56,8 @@ void WriteAll(int fd, std::string_view text) {
 
 void ReportFileSizeLimitAsWriteError() { signal(SIGXFSZ, SIG_IGN); }
 
+void ReportClosedPipeAsWriteError() { signal(SIGPIPE, SIG_IGN); }
+
 OutputFile::OutputFile(const std::filesystem::path& path)
     : path_(path), fd_(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666)) {
     // No O_TRUNC: a file is emptied only once we hold its lock and know the text fits.

@@ -61,4 +61,9 @@ class OutputFile : public TextSink {
 // as "Stream write error", instead of SIGXFSZ ending the process. Called once at start-up.
 void ReportFileSizeLimitAsWriteError();
 
+// Makes a write to a pipe whose reader has left fail, so that it is reported as "Stream
+// write error", instead of SIGPIPE ending the process. For the window, which must outlive a
+// failed conversion; the command line ends on SIGPIPE as any writer does.
+void ReportClosedPipeAsWriteError();
+
 }  // namespace tarnwell
