@@ -28,7 +28,7 @@ constexpr int Digits(unsigned key, int cell) {
 
 // Byte positions, within four cells, of the characters of their items. 0x80 makes the
 // shuffle write a zero: past the end, and where the C format's blank follows the comma
-// (a blend then turns those into blanks).
+// (the group's blanks are then laid over them).
 struct alignas(16) GroupOrder {
     std::array<std::int8_t, 16> bytes{};
 };

@@ -19,8 +19,7 @@ namespace tarnwell {
 // The paths, by format and prefix (the ANSI form of the prefix, converted once here):
 // - Hex without a prefix: EncodeHex, 32 bytes a step with AVX2.
 // - Dec and C without a prefix, where the processor has AVX2: EncodeDecList and
-//   EncodeCItems, sixteen bytes a step; their odd bytes and the items that break a C line
-//   come from the item table.
+//   EncodeCItems, sixteen bytes a step; their last few bytes come from the item table.
 // - Any format with a prefix of up to ItemTable::kWidestStride characters with its number,
 //   or Dec and C without AVX2: a copy of one whole item-table entry per byte.
 // - A longer prefix: the prefix, then the number and separator from the table of bodies.
