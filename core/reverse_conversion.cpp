@@ -1,10 +1,8 @@
 #include "core/reverse_conversion.h"
 
-#include <memory>
-#include <new>
-
 #include "core/conversion_error.h"
 #include "core/platform/output_file.h"
+#include "core/platform/page_buffer.h"
 #include "core/platform/pending_output.h"
 #include "core/text_decoder.h"
 
@@ -15,26 +13,20 @@ namespace {
 // Text read per step: the text and its bytes stay in the processor's caches.
 constexpr std::size_t kChunkText = 256 << 10;
 
-std::unique_ptr<char[]> AllocateChunk(std::size_t size) {
-    std::unique_ptr<char[]> chunk(new (std::nothrow) char[size]);
-    if (!chunk) ThrowOutOfMemory();
-    return chunk;
-}
-
 void DecodeToSink(TextDecoder& decoder, InputFile& input, TextSink& sink) {
-    const auto text = AllocateChunk(kChunkText);
+    PageBuffer text = PageBuffer::Allocate(kChunkText);
     // A piece of text lists at most as many bytes as it has characters; Finish adds one.
-    const auto bytes = AllocateChunk(kChunkText + 1);
-    auto* out = reinterpret_cast<std::uint8_t*>(bytes.get());
+    PageBuffer bytes = PageBuffer::Allocate(kChunkText + 1);
+    auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
     try {
-        while (const std::size_t got = input.ReadChunk(text.get(), kChunkText)) {
-            const std::size_t size = decoder.Decode({text.get(), got}, out);
-            if (size != 0) sink.Write({bytes.get(), size});
+        while (const std::size_t got = input.ReadChunk(text.data(), kChunkText)) {
+            const std::size_t size = decoder.Decode({text.data(), got}, out);
+            if (size != 0) sink.Write({bytes.data(), size});
         }
-        if (const std::size_t size = decoder.Finish(out)) sink.Write({bytes.get(), size});
+        if (const std::size_t size = decoder.Finish(out)) sink.Write({bytes.data(), size});
     } catch (const ConversionError&) {
         // The bytes before a fault in the text go out first, as a filter's would.
-        if (const std::size_t size = decoder.BytesBeforeFault()) sink.Write({bytes.get(), size});
+        if (const std::size_t size = decoder.BytesBeforeFault()) sink.Write({bytes.data(), size});
         throw;
     }
 }

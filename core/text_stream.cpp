@@ -1,10 +1,9 @@
 #include "core/text_stream.h"
 
 #include <algorithm>
-#include <memory>
-#include <new>
 
 #include "core/conversion_error.h"
+#include "core/platform/page_buffer.h"
 #include "core/text_encoder.h"
 
 namespace tarnwell {
@@ -17,12 +16,6 @@ constexpr std::size_t kChunkBytes = 128 << 10;
 // A prefix so long that a chunk's text would outgrow this takes fewer bytes a step.
 constexpr std::size_t kLargestChunkText = 8 << 20;
 
-std::unique_ptr<char[]> AllocateChunk(std::size_t size) {
-    std::unique_ptr<char[]> chunk(new (std::nothrow) char[size]);
-    if (!chunk) ThrowOutOfMemory();
-    return chunk;
-}
-
 // The encoder with a buffer for one chunk's text. The header goes out with the first
 // chunk's text rather than in a write of its own.
 class ChunkEncoder {
@@ -31,31 +24,31 @@ class ChunkEncoder {
         chunkBytes_ = kChunkBytes;
         while (chunkBytes_ > 1 && encoder_.RoomFor(chunkBytes_) > kLargestChunkText)
             chunkBytes_ /= 2;
-        text_ = AllocateChunk(encoder_.header().size() + encoder_.RoomFor(chunkBytes_));
+        text_ = PageBuffer::Allocate(encoder_.header().size() + encoder_.RoomFor(chunkBytes_));
         pendingHeader_ = encoder_.header();
     }
 
     std::size_t chunkBytes() const { return chunkBytes_; }
 
     void Encode(std::span<const std::uint8_t> bytes, TextSink& sink) {
-        char* out = std::copy(pendingHeader_.begin(), pendingHeader_.end(), text_.get());
+        char* out = std::copy(pendingHeader_.begin(), pendingHeader_.end(), text_.data());
         pendingHeader_ = {};
         out = encoder_.Encode(bytes, out);
-        sink.Write({text_.get(), static_cast<std::size_t>(out - text_.get())});
+        sink.Write({text_.data(), static_cast<std::size_t>(out - text_.data())});
     }
 
     void Finish(TextSink& sink) {
         const std::string_view trailer = encoder_.trailer();
-        char* out = std::copy(pendingHeader_.begin(), pendingHeader_.end(), text_.get());
+        char* out = std::copy(pendingHeader_.begin(), pendingHeader_.end(), text_.data());
         out = std::copy(trailer.begin(), trailer.end(), out);
-        if (out != text_.get())
-            sink.Write({text_.get(), static_cast<std::size_t>(out - text_.get())});
+        if (out != text_.data())
+            sink.Write({text_.data(), static_cast<std::size_t>(out - text_.data())});
     }
 
   private:
     TextEncoder encoder_;
     std::size_t chunkBytes_;
-    std::unique_ptr<char[]> text_;
+    PageBuffer text_;
     std::string_view pendingHeader_;
 };
 
@@ -64,12 +57,12 @@ class ChunkEncoder {
 void StreamText(InputFile& input, const ConversionOptions& options, TextSink& sink,
                 std::uint64_t byteLimit) {
     ChunkEncoder encoder(options);
-    const auto bytes = AllocateChunk(encoder.chunkBytes());
+    PageBuffer bytes = PageBuffer::Allocate(encoder.chunkBytes());
     std::uint64_t total = 0;
-    while (const std::size_t got = input.ReadChunk(bytes.get(), encoder.chunkBytes())) {
+    while (const std::size_t got = input.ReadChunk(bytes.data(), encoder.chunkBytes())) {
         total += got;
         if (total > byteLimit) throw ConversionError(kInputTooLargeMessage);
-        encoder.Encode({reinterpret_cast<const std::uint8_t*>(bytes.get()), got}, sink);
+        encoder.Encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), got}, sink);
     }
     encoder.Finish(sink);
 }

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 #include <string>
 
 #include "core/conversion_error.h"
 #include "core/platform/output_file.h"
+#include "core/platform/page_buffer.h"
 #include "core/platform/system_messages.h"
 
 namespace tarnwell {
@@ -39,13 +39,13 @@ void AnnounceWritten(const std::filesystem::path& path) {
 // Copies the first `size` bytes of the file `from` to `sink`.
 void CopyContent(int from, std::uint64_t size, TextSink& sink) {
     constexpr std::size_t kPiece = 1 << 20;
-    const std::unique_ptr<char[]> piece(new char[kPiece]);
+    PageBuffer piece = PageBuffer::Allocate(kPiece);
     for (std::uint64_t done = 0; done < size;) {
-        const ssize_t got = pread(from, piece.get(), std::min<std::uint64_t>(kPiece, size - done),
+        const ssize_t got = pread(from, piece.data(), std::min<std::uint64_t>(kPiece, size - done),
                                   static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) throw ConversionError(kReadErrorMessage);
-        sink.Write({piece.get(), static_cast<std::size_t>(got)});
+        sink.Write({piece.data(), static_cast<std::size_t>(got)});
         done += static_cast<std::uint64_t>(got);
     }
 }
