@@ -1,8 +1,9 @@
 #include "core/reverse_conversion.h"
 
+#include <vector>
+
 #include "core/conversion_error.h"
 #include "core/platform/output_file.h"
-#include "core/platform/page_buffer.h"
 #include "core/platform/pending_output.h"
 #include "core/text_decoder.h"
 
@@ -14,9 +15,9 @@ namespace {
 constexpr std::size_t kChunkText = 256 << 10;
 
 void DecodeToSink(TextDecoder& decoder, InputFile& input, TextSink& sink) {
-    PageBuffer text = PageBuffer::Allocate(kChunkText);
+    std::vector<char> text(kChunkText);
     // A piece of text lists at most as many bytes as it has characters; Finish adds one.
-    PageBuffer bytes = PageBuffer::Allocate(kChunkText + 1);
+    std::vector<char> bytes(kChunkText + 1);
     auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
     try {
         while (const std::size_t got = input.ReadChunk(text.data(), kChunkText)) {

@@ -1,9 +1,9 @@
 #include "core/text_stream.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/conversion_error.h"
-#include "core/platform/page_buffer.h"
 #include "core/text_encoder.h"
 
 namespace tarnwell {
@@ -24,7 +24,7 @@ class ChunkEncoder {
         chunkBytes_ = kChunkBytes;
         while (chunkBytes_ > 1 && encoder_.RoomFor(chunkBytes_) > kLargestChunkText)
             chunkBytes_ /= 2;
-        text_ = PageBuffer::Allocate(encoder_.header().size() + encoder_.RoomFor(chunkBytes_));
+        text_.resize(encoder_.header().size() + encoder_.RoomFor(chunkBytes_));
         pendingHeader_ = encoder_.header();
     }
 
@@ -48,7 +48,9 @@ class ChunkEncoder {
   private:
     TextEncoder encoder_;
     std::size_t chunkBytes_;
-    PageBuffer text_;
+    // Working memory of a few megabytes at most: only inputs held whole are checked
+    // against the memory the system has available.
+    std::vector<char> text_;
     std::string_view pendingHeader_;
 };
 
@@ -57,7 +59,7 @@ class ChunkEncoder {
 void StreamText(InputFile& input, const ConversionOptions& options, TextSink& sink,
                 std::uint64_t byteLimit) {
     ChunkEncoder encoder(options);
-    PageBuffer bytes = PageBuffer::Allocate(encoder.chunkBytes());
+    std::vector<char> bytes(encoder.chunkBytes());
     std::uint64_t total = 0;
     while (const std::size_t got = input.ReadChunk(bytes.data(), encoder.chunkBytes())) {
         total += got;

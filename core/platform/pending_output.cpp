@@ -5,10 +5,10 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "core/conversion_error.h"
 #include "core/platform/output_file.h"
-#include "core/platform/page_buffer.h"
 #include "core/platform/system_messages.h"
 
 namespace tarnwell {
@@ -39,7 +39,7 @@ void AnnounceWritten(const std::filesystem::path& path) {
 // Copies the first `size` bytes of the file `from` to `sink`.
 void CopyContent(int from, std::uint64_t size, TextSink& sink) {
     constexpr std::size_t kPiece = 1 << 20;
-    PageBuffer piece = PageBuffer::Allocate(kPiece);
+    std::vector<char> piece(kPiece);
     for (std::uint64_t done = 0; done < size;) {
         const ssize_t got = pread(from, piece.data(), std::min<std::uint64_t>(kPiece, size - done),
                                   static_cast<off_t>(done));
