@@ -1,8 +1,5 @@
 #include "core/file_conversion.h"
 
-#include <unistd.h>
-
-#include <array>
 #include <string>
 
 #include "core/platform/input_file.h"
@@ -18,12 +15,9 @@ namespace {
 // The path the open descriptor was reached by, links resolved, so that a file replaced
 // through a symbolic link is replaced where it stands and the link stays.
 std::filesystem::path ResolvedPath(int fd, const std::filesystem::path& fallback) {
-    std::array<char, 4096> target{};
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t length = readlink(self.c_str(), target.data(), target.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= target.size() || target[0] != '/')
-        return fallback;
-    return std::string(target.data(), static_cast<std::size_t>(length));
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+    return !error && target.is_absolute() ? target : fallback;
 }
 
 void ConvertOntoExistingOutput(InputFile& input, const std::filesystem::path& outputPath,

@@ -31,21 +31,27 @@ class ChunkEncoder {
     std::size_t chunkBytes() const { return chunkBytes_; }
 
     void Encode(std::span<const std::uint8_t> bytes, TextSink& sink) {
-        char* out = std::copy(pendingHeader_.begin(), pendingHeader_.end(), text_.data());
-        pendingHeader_ = {};
-        out = encoder_.Encode(bytes, out);
-        sink.Write({text_.data(), static_cast<std::size_t>(out - text_.data())});
+        Send(encoder_.Encode(bytes, Start()), sink);
     }
 
     void Finish(TextSink& sink) {
         const std::string_view trailer = encoder_.trailer();
-        char* out = std::copy(pendingHeader_.begin(), pendingHeader_.end(), text_.data());
-        out = std::copy(trailer.begin(), trailer.end(), out);
-        if (out != text_.data())
-            sink.Write({text_.data(), static_cast<std::size_t>(out - text_.data())});
+        Send(std::copy(trailer.begin(), trailer.end(), Start()), sink);
     }
 
   private:
+    // Where the next text goes: after the header, while that has not gone out yet.
+    char* Start() {
+        char* out = std::copy(pendingHeader_.begin(), pendingHeader_.end(), text_.data());
+        pendingHeader_ = {};
+        return out;
+    }
+
+    void Send(const char* end, TextSink& sink) {
+        if (end != text_.data())
+            sink.Write({text_.data(), static_cast<std::size_t>(end - text_.data())});
+    }
+
     TextEncoder encoder_;
     std::size_t chunkBytes_;
     // Working memory of a few megabytes at most: only inputs held whole are checked

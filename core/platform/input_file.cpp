@@ -94,7 +94,8 @@ PageBuffer InputFile::ReadAll() {
     EnsureMemoryAvailable(size);
     PageBuffer buffer = PageBuffer::Allocate(size);
     buffer.Prepare(0, size);
-    ReadExactly(buffer.data(), size);
+    for (std::uint64_t done = 0; done < size;)
+        done += ReadChunk(buffer.data() + done, static_cast<std::size_t>(size - done));
     buffer.set_size(size);
     return buffer;
 }
@@ -114,16 +115,6 @@ std::size_t InputFile::ReadChunk(char* destination, std::size_t room) {
     }
 }
 
-void InputFile::ReadExactly(char* destination, std::uint64_t size) {
-    std::uint64_t done = 0;
-    while (done < size) {
-        ssize_t got = read(fd_.get(), destination + done, std::min(size - done, kLargestRead));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) throw ConversionError(kReadErrorMessage);
-        done += static_cast<std::uint64_t>(got);
-    }
-}
-
 PageBuffer InputFile::ReadToEnd() {
     // Room for one byte past the limit tells a stream that is too large from one that just
     // fits. The buffer grows a step at a time, each step checked against free memory.
@@ -135,13 +126,9 @@ PageBuffer InputFile::ReadToEnd() {
             EnsureMemoryAvailable(kGrowthStep);
             buffer.Grow(std::min(buffer.capacity() + kGrowthStep, kMostRoom));
         }
-        // Some /proc files refuse a read larger than the kernel will buffer at once.
-        const std::uint64_t room = std::min(buffer.capacity() - done, kLargestRead);
-        ssize_t got = read(fd_.get(), buffer.data() + done, room);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw ConversionError(kReadErrorMessage);
+        const std::size_t got = ReadChunk(buffer.data() + done, buffer.capacity() - done);
         if (got == 0) break;
-        done += static_cast<std::uint64_t>(got);
+        done += got;
         if (done > kMaxInputSize) throw ConversionError(kInputTooLargeMessage);
     }
     buffer.set_size(done);

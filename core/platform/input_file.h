@@ -57,7 +57,6 @@ class InputFile {
     // Refuses a directory and notes the size when the system knows it in advance.
     // `openError` makes the error to raise for an error code.
     void Inspect(const std::function<ConversionError(int)>& openError);
-    void ReadExactly(char* destination, std::uint64_t size);
     PageBuffer ReadToEnd();
 
     Descriptor fd_;
