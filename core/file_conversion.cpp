@@ -21,7 +21,7 @@ std::filesystem::path ResolvedPath(int fd, const std::filesystem::path& fallback
 }
 
 void ConvertOntoExistingOutput(InputFile& input, const std::filesystem::path& outputPath,
-                               const ConversionOptions& options) {
+                               const ConversionOptions& options, ConversionObserver* observer) {
     const PageBuffer bytes = input.ReadAll();
     input.Close();
     OutputFile output(outputPath);
@@ -29,38 +29,49 @@ void ConvertOntoExistingOutput(InputFile& input, const std::filesystem::path& ou
     // written in place like any other existing output.
     if (input.IsSameFileAs(output.fd())) {
         if (auto pending = PendingOutput::Begin(ResolvedPath(output.fd(), outputPath))) {
-            StreamText(bytes.bytes(), options, *pending);
+            StreamText(bytes.bytes(), options, *pending, observer);
             pending->ReplaceFile(output.info());
             return;
         }
     }
     output.EmptyFor(TextEncoder(options).TextSize(bytes.bytes()));
-    StreamText(bytes.bytes(), options, output);
+    StreamText(bytes.bytes(), options, output, observer);
     output.Close();
 }
 
-}  // namespace
-
-void ConvertFile(const std::filesystem::path& inputPath, const std::filesystem::path& outputPath,
-                 const ConversionOptions& options) {
-    InputFile input(inputPath);
-    ConvertInput(input, outputPath, options);
-}
-
-void ConvertInput(InputFile& input, const std::filesystem::path& outputPath,
-                  const ConversionOptions& options) {
+void Convert(InputFile& input, const std::filesystem::path& outputPath,
+             const ConversionOptions& options, ConversionObserver* observer) {
     input.CheckKnownSizeWithinLimit();
     if (PathIsFree(outputPath)) {
         if (auto pending = PendingOutput::Begin(outputPath)) {
             if (const auto size = input.knownSize())
                 pending->CheckRoomFor(TextEncoder(options).ShortestTextSize(*size));
-            StreamText(input, options, *pending, kMaxInputSize);
+            StreamText(input, options, *pending, kMaxInputSize, observer);
             input.Close();
             pending->Publish();
             return;
         }
     }
-    ConvertOntoExistingOutput(input, outputPath, options);
+    ConvertOntoExistingOutput(input, outputPath, options, observer);
+}
+
+}  // namespace
+
+ConversionOutcome ConvertFile(const std::filesystem::path& inputPath,
+                              const std::filesystem::path& outputPath,
+                              const ConversionOptions& options, ConversionObserver* observer) {
+    InputFile input(inputPath);
+    return ConvertInput(input, outputPath, options, observer);
+}
+
+ConversionOutcome ConvertInput(InputFile& input, const std::filesystem::path& outputPath,
+                               const ConversionOptions& options, ConversionObserver* observer) {
+    try {
+        Convert(input, outputPath, options, observer);
+    } catch (const JobStopped&) {
+        return ConversionOutcome::Stopped;
+    }
+    return ConversionOutcome::Completed;
 }
 
 }  // namespace tarnwell

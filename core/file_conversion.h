@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/conversion_observer.h"
 #include "core/conversion_options.h"
 #include "core/platform/input_file.h"
 
@@ -15,11 +16,17 @@ namespace tarnwell {
 // whole and let go first (so the output may be the input itself), and the output is
 // emptied and written only once the text is known to fit. A file converted onto itself is
 // replaced by its text made whole beside it, so a failure never costs it its bytes.
-void ConvertFile(const std::filesystem::path& inputPath, const std::filesystem::path& outputPath,
-                 const ConversionOptions& options);
+//
+// `observer`, where given, is told of the progress after each chunk and may stop the job,
+// which then returns ConversionOutcome::Stopped having published nothing.
+ConversionOutcome ConvertFile(const std::filesystem::path& inputPath,
+                              const std::filesystem::path& outputPath,
+                              const ConversionOptions& options,
+                              ConversionObserver* observer = nullptr);
 
 // The same for an input opened already, such as standard input.
-void ConvertInput(InputFile& input, const std::filesystem::path& outputPath,
-                  const ConversionOptions& options);
+ConversionOutcome ConvertInput(InputFile& input, const std::filesystem::path& outputPath,
+                               const ConversionOptions& options,
+                               ConversionObserver* observer = nullptr);
 
 }  // namespace tarnwell

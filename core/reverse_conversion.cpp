@@ -6,6 +6,7 @@
 #include "core/platform/output_file.h"
 #include "core/platform/pending_output.h"
 #include "core/text_decoder.h"
+#include "core/text_stream.h"
 
 namespace tarnwell {
 
@@ -14,15 +15,19 @@ namespace {
 // Text read per step: the text and its bytes stay in the processor's caches.
 constexpr std::size_t kChunkText = 256 << 10;
 
-void DecodeToSink(TextDecoder& decoder, InputFile& input, TextSink& sink) {
+void DecodeToSink(TextDecoder& decoder, InputFile& input, TextSink& sink,
+                  ConversionObserver* observer = nullptr) {
     std::vector<char> text(kChunkText);
     // A piece of text lists at most as many bytes as it has characters; Finish adds one.
     std::vector<char> bytes(kChunkText + 1);
     auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
+    std::uint64_t textRead = 0;
     try {
         while (const std::size_t got = input.ReadChunk(text.data(), kChunkText)) {
             const std::size_t size = decoder.Decode({text.data(), got}, out);
             if (size != 0) sink.Write({bytes.data(), size});
+            textRead += got;
+            ReportProgress(observer, textRead, input.knownSize());
         }
         if (const std::size_t size = decoder.Finish(out)) sink.Write({bytes.data(), size});
     } catch (const ConversionError&) {
@@ -32,18 +37,11 @@ void DecodeToSink(TextDecoder& decoder, InputFile& input, TextSink& sink) {
     }
 }
 
-}  // namespace
-
-void StreamBytes(InputFile& input, const ConversionOptions& options, TextSink& sink) {
-    TextDecoder decoder(options);
-    DecodeToSink(decoder, input, sink);
-}
-
-void ReverseConvertInput(InputFile& input, const std::filesystem::path& outputPath,
-                         const ConversionOptions& options) {
+void ReverseConvert(InputFile& input, const std::filesystem::path& outputPath,
+                    const ConversionOptions& options, ConversionObserver* observer) {
     TextDecoder decoder(options);  // an ambiguous prefix is refused before anything is touched
     if (auto pending = PendingOutput::Begin(outputPath)) {
-        DecodeToSink(decoder, input, *pending);
+        DecodeToSink(decoder, input, *pending, observer);
         input.Close();  // the output may be the input itself
         pending->Publish();
         return;
@@ -54,8 +52,26 @@ void ReverseConvertInput(InputFile& input, const std::filesystem::path& outputPa
     // as output by its lock, before it is emptied.
     OutputFile output(outputPath);
     output.EmptyFor(0);
-    DecodeToSink(decoder, input, output);
+    DecodeToSink(decoder, input, output, observer);
     output.Close();
+}
+
+}  // namespace
+
+void StreamBytes(InputFile& input, const ConversionOptions& options, TextSink& sink) {
+    TextDecoder decoder(options);
+    DecodeToSink(decoder, input, sink);
+}
+
+ConversionOutcome ReverseConvertInput(InputFile& input, const std::filesystem::path& outputPath,
+                                      const ConversionOptions& options,
+                                      ConversionObserver* observer) {
+    try {
+        ReverseConvert(input, outputPath, options, observer);
+    } catch (const JobStopped&) {
+        return ConversionOutcome::Stopped;
+    }
+    return ConversionOutcome::Completed;
 }
 
 }  // namespace tarnwell

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/conversion_observer.h"
 #include "core/conversion_options.h"
 #include "core/platform/input_file.h"
 #include "core/text_sink.h"
@@ -16,7 +17,9 @@ void StreamBytes(InputFile& input, const ConversionOptions& options, TextSink& s
 // Writes the bytes that the input's text lists to the output path, replacing any file there.
 // The bytes are written aside and put at the path only once the whole text has been read
 // without a fault: on any error nothing new appears and an existing file is left as it was.
-void ReverseConvertInput(InputFile& input, const std::filesystem::path& outputPath,
-                         const ConversionOptions& options);
+// `observer` is told of the text read, and may stop the job, as for ConvertInput.
+ConversionOutcome ReverseConvertInput(InputFile& input, const std::filesystem::path& outputPath,
+                                      const ConversionOptions& options,
+                                      ConversionObserver* observer = nullptr);
 
 }  // namespace tarnwell

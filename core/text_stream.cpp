@@ -62,8 +62,15 @@ class ChunkEncoder {
 
 }  // namespace
 
+void ReportProgress(ConversionObserver* observer, std::uint64_t done,
+                    std::optional<std::uint64_t> size) {
+    if (!observer) return;
+    observer->Progressed(done, size);
+    if (observer->StopRequested()) throw JobStopped{};
+}
+
 void StreamText(InputFile& input, const ConversionOptions& options, TextSink& sink,
-                std::uint64_t byteLimit) {
+                std::uint64_t byteLimit, ConversionObserver* observer) {
     ChunkEncoder encoder(options);
     std::vector<char> bytes(encoder.chunkBytes());
     std::uint64_t total = 0;
@@ -71,16 +78,20 @@ void StreamText(InputFile& input, const ConversionOptions& options, TextSink& si
         total += got;
         if (total > byteLimit) throw ConversionError(kInputTooLargeMessage);
         encoder.Encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), got}, sink);
+        ReportProgress(observer, total, input.knownSize());
     }
     encoder.Finish(sink);
 }
 
 void StreamText(std::span<const std::uint8_t> bytes, const ConversionOptions& options,
-                TextSink& sink) {
+                TextSink& sink, ConversionObserver* observer) {
     ChunkEncoder encoder(options);
-    for (std::size_t done = 0; done < bytes.size(); done += encoder.chunkBytes())
-        encoder.Encode(bytes.subspan(done, std::min(encoder.chunkBytes(), bytes.size() - done)),
-                       sink);
+    for (std::size_t done = 0; done < bytes.size();) {
+        const std::size_t size = std::min(encoder.chunkBytes(), bytes.size() - done);
+        encoder.Encode(bytes.subspan(done, size), sink);
+        done += size;
+        ReportProgress(observer, done, bytes.size());
+    }
     encoder.Finish(sink);
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+
+namespace tarnwell {
+
+// How a file job ended when it raised no error.
+enum class ConversionOutcome {
+    Completed,
+    // Its observer asked it to stop: nothing was published and an existing output keeps
+    // its old bytes.
+    Stopped,
+};
+
+// Watches a running file job and may ask it to stop. The job calls it on its own thread
+// after each chunk of input, so a call costs nothing next to the chunk's work.
+class ConversionObserver {
+  public:
+    virtual ~ConversionObserver() = default;
+    // `inputBytesDone` bytes of the input have been read and handled; `inputSize` is the
+    // input's size where the system knows it in advance.
+    virtual void Progressed(std::uint64_t inputBytesDone,
+                            std::optional<std::uint64_t> inputSize) = 0;
+    // True ends the job as stopped.
+    virtual bool StopRequested() const = 0;
+};
+
+// An observer that other threads read and stop while a worker runs the job: the progress and
+// the stop request are atomics, so a window may poll the one and set the other at any time.
+class SharedProgress final : public ConversionObserver {
+  public:
+    void Progressed(std::uint64_t inputBytesDone, std::optional<std::uint64_t> inputSize) override {
+        inputSize_.store(inputSize.value_or(kUnknownSize), std::memory_order_relaxed);
+        bytesDone_.store(inputBytesDone, std::memory_order_relaxed);
+    }
+    bool StopRequested() const override { return stop_.load(std::memory_order_relaxed); }
+
+    void RequestStop() { stop_.store(true, std::memory_order_relaxed); }
+    std::uint64_t bytesDone() const { return bytesDone_.load(std::memory_order_relaxed); }
+    std::optional<std::uint64_t> inputSize() const {
+        const std::uint64_t size = inputSize_.load(std::memory_order_relaxed);
+        return size == kUnknownSize ? std::nullopt : std::optional(size);
+    }
+
+  private:
+    static constexpr std::uint64_t kUnknownSize = UINT64_MAX;
+    std::atomic<std::uint64_t> bytesDone_{0};
+    std::atomic<std::uint64_t> inputSize_{kUnknownSize};
+    std::atomic<bool> stop_{false};
+};
+
+}  // namespace tarnwell
