@@ -7,6 +7,7 @@
 #include <map>
 #include <string_view>
 
+#include "cli/quoted_name.h"
 #include "core/output_naming.h"
 
 namespace tarnwell::cli {
@@ -25,12 +26,17 @@ OutputFormat ParseFormat(const std::string& name) {
 // Values getopt_long returns for the options that have no short form.
 enum LongOnly { kHelp = 256, kVersion };
 
-constexpr char kShortOptions[] = "f:p:o:Or";
+constexpr char kShortOptions[] = "f:p:o:Onr";
 const option kLongOptions[] = {
-    {"format", required_argument, nullptr, 'f'}, {"prefix", required_argument, nullptr, 'p'},
-    {"output", required_argument, nullptr, 'o'}, {"default-output", no_argument, nullptr, 'O'},
-    {"reverse", no_argument, nullptr, 'r'},      {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
+    {"format", required_argument, nullptr, 'f'},
+    {"prefix", required_argument, nullptr, 'p'},
+    {"output", required_argument, nullptr, 'o'},
+    {"default-output", no_argument, nullptr, 'O'},
+    {"no-clobber", no_argument, nullptr, 'n'},
+    {"reverse", no_argument, nullptr, 'r'},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
 };
 
 // getopt writes its messages to stderr. They are caught in memory instead, so that parsing
@@ -74,8 +80,8 @@ void CheckProposedNamesDiffer(const CommandLine& command) {
         const std::string name = DefaultOutputFileName(input, command.format);
         const auto [taken, isNew] = inputFor.emplace(name, &input);
         if (!isNew)
-            throw UsageError("'" + *taken->second + "' and '" + input +
-                             "' would both be written to " + name);
+            throw UsageError(QuotedName(*taken->second) + " and " + QuotedName(input) +
+                             " would both be written to " + QuotedName(name));
     }
 }
 
@@ -111,6 +117,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             case 'O':
                 command.outputToDefaultName = true;
                 break;
+            case 'n':
+                command.noClobber = true;
+                break;
             case 'r':
                 command.reverse = true;
                 break;
@@ -130,10 +139,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         throw UsageError("-o and -O cannot be used together");
     if (command.reverse && command.outputToDefaultName)
         throw UsageError("-r and -O cannot be used together: bytes have no proposed name");
+    // The window offers no prefix for C either.
+    if (command.format == OutputFormat::CByteArray && command.prefix && !command.prefix->empty())
+        throw UsageError(
+            "-f c takes no prefix: a prefix such as 0x changes the values a compiler reads");
     if (output != kStandardStream) command.outputPath = output;
 
     command.inputPaths.assign(argv.begin() + optind, argv.end() - 1);
-    if (command.inputPaths.empty()) command.inputPaths.push_back(kStandardStream);
+    if (command.inputPaths.empty()) {
+        // Standard input has no name to propose an output name from.
+        if (command.outputToDefaultName) throw UsageError("-O needs at least one INPUT");
+        command.inputPaths.push_back(kStandardStream);
+    }
     if (command.inputPaths.size() > 1 && !command.outputToDefaultName)
         throw UsageError("several inputs need -O: one output cannot take several texts");
     if (command.outputToDefaultName) CheckProposedNamesDiffer(command);
@@ -149,11 +166,14 @@ std::string HelpText() {
            "  -f, --format FORMAT   hex: two hexadecimal digits per byte (default)\n"
            "                        dec: decimal numbers, each followed by a comma\n"
            "                        c:   a C array declaration, BYTE ByteArray[] = {...};\n"
-           "  -p, --prefix TEXT     put TEXT before every byte (TEXT may be empty)\n"
+           "  -p, --prefix TEXT     put TEXT before every byte (TEXT may be empty);\n"
+           "                        not with c, where a prefix would change the values\n"
            "  -o, --output OUTPUT   write to OUTPUT, replacing any file there;\n"
            "                        OUTPUT - is standard output (the default)\n"
            "  -O, --default-output  write each INPUT to Hex_NAME.txt, Dec_NAME.txt or\n"
-           "                        C_ByteArray_NAME.txt in the current directory\n"
+           "                        C_ByteArray_NAME.txt in the current directory;\n"
+           "                        never over an INPUT\n"
+           "  -n, --no-clobber      leave an existing OUTPUT alone: report it and go on\n"
            "  -r, --reverse         read text of the chosen format and prefix and write the\n"
            "                        bytes it lists; with -o, nothing is written on an error\n"
            "      --help            show this help and exit\n"

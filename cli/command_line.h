@@ -17,6 +17,7 @@ struct CommandLine {
     std::optional<std::string> prefix;      // as given, in the locale's character set
     std::optional<std::string> outputPath;  // -o, unless it is "-" (standard output)
     bool outputToDefaultName = false;       // -O
+    bool noClobber = false;                 // -n: an existing output is left alone
     bool reverse = false;                   // -r: text back into bytes
     // At least one; "-" is standard input. Several only with -O.
     std::vector<std::string> inputPaths;
@@ -35,9 +36,9 @@ class UsageError : public std::runtime_error {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 inline constexpr char kUsage[] =
-    "Usage: tarnwell-convert [-f hex|dec|c] [-p TEXT] [-o OUTPUT] [INPUT]\n"
-    "  or:  tarnwell-convert [-f hex|dec|c] [-p TEXT] -O INPUT...\n"
-    "  or:  tarnwell-convert -r [-f hex|dec|c] [-p TEXT] [-o OUTPUT] [INPUT]";
+    "Usage: tarnwell-convert [-f hex|dec|c] [-p TEXT] [-n] [-o OUTPUT] [INPUT]\n"
+    "  or:  tarnwell-convert [-f hex|dec|c] [-p TEXT] [-n] -O INPUT...\n"
+    "  or:  tarnwell-convert -r [-f hex|dec|c] [-p TEXT] [-n] [-o OUTPUT] [INPUT]";
 
 std::string HelpText();
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/inputs_kept.h"
+#include "cli/quoted_name.h"
 #include "core/conversion_error.h"
 #include "core/error_text.h"
 #include "core/file_conversion.h"
@@ -78,11 +80,22 @@ int Reported(const std::function<void()>& conversion) {
     return 0;
 }
 
+// With -n an output that exists, whatever it is, is reported and left alone.
+bool IsLeftAlone(const cli::CommandLine& command, const std::filesystem::path& output) {
+    std::error_code error;
+    if (!command.noClobber ||
+        !std::filesystem::exists(std::filesystem::symlink_status(output, error)))
+        return false;
+    PrintError("not replacing " + cli::QuotedName(output.native()) + ": it exists");
+    return true;
+}
+
 int Run(const cli::CommandLine& command) {
     const ConversionOptions options = OptionsFrom(command);
     if (!command.outputToDefaultName) {
         std::optional<std::filesystem::path> outputPath;
         if (command.outputPath) outputPath = *command.outputPath;
+        if (outputPath && IsLeftAlone(command, *outputPath)) return 1;
         return Reported(
             [&] { Convert(command.inputPaths.front(), outputPath, options, command.reverse); });
     }
@@ -90,7 +103,10 @@ int Run(const cli::CommandLine& command) {
     int status = 0;
     for (const std::string& input : command.inputPaths) {
         const std::filesystem::path output = DefaultOutputFileName(input, command.format);
-        status = std::max(status, Reported([&] { Convert(input, output, options, false); }));
+        if (IsLeftAlone(command, output))
+            status = std::max(status, 1);
+        else
+            status = std::max(status, Reported([&] { Convert(input, output, options, false); }));
     }
     return status;
 }
@@ -105,6 +121,7 @@ int main(int argc, char** argv) {
     cli::CommandLine command;
     try {
         command = cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        cli::CheckNoInputIsAnOutput(command);
     } catch (const cli::UsageError& error) {
         std::fprintf(stderr, "%s: %s\n%s\nTry '%s --help' for more information.\n", kProgram,
                      error.what(), cli::kUsage, kProgram);

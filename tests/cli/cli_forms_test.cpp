@@ -54,8 +54,8 @@ TEST_F(CommandForms, StandardInputAndOutputAreTheDefaults) {
     EXPECT_FALSE(std::filesystem::exists(dir / "-"));
 
     // Options after the input, bundled, and shortened, as getopt_long takes them.
-    const auto mixed = Run({"data.bin", "--form=c", "--pre", "&H"});
-    EXPECT_EQ(mixed.standardOutput, TextOf(bytes, {OutputFormat::CByteArray, true, "&H"}));
+    const auto mixed = Run({"data.bin", "--form=dec", "--pre", "&H"});
+    EXPECT_EQ(mixed.standardOutput, TextOf(bytes, {OutputFormat::Dec, true, "&H"}));
 }
 
 TEST_F(CommandForms, DefaultOutputTakesSeveralInputsAndGoesOnPastAFailure) {
@@ -84,7 +84,7 @@ TEST_F(CommandForms, SeveralInputsThatCannotAllBeWrittenAreAUsageError) {
     EXPECT_EQ(collision.exitCode, 2);
     EXPECT_TRUE(collision.standardError.starts_with(
         "tarnwell-convert: 'a/logo.png' and 'b/logo.png' would both be written to "
-        "Hex_logo.txt\nUsage: tarnwell-convert"))
+        "'Hex_logo.txt'\nUsage: tarnwell-convert"))
         << collision.standardError;
     // Found before anything is written: not even the first input's text.
     EXPECT_FALSE(std::filesystem::exists(dir / "Hex_data.txt"));
@@ -95,12 +95,109 @@ TEST_F(CommandForms, SeveralInputsThatCannotAllBeWrittenAreAUsageError) {
     EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
 }
 
+TEST_F(CommandForms, DefaultOutputNeverWritesOverAnInput) {
+    test::WriteFile(dir / "Hex_a.txt", "USERDATA");
+    test::WriteFile(dir / "a.bin", "Z");
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_symlink("../Hex_a.txt", dir / "sub" / "symbolic");
+    std::filesystem::create_hard_link(dir / "Hex_a.txt", dir / "sub" / "hard");
+    // The same file by its name, through a symbolic link, through a hard link, and with the
+    // output as a link to an input.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"-O", "a.bin", "Hex_a.txt"}, "'Hex_a.txt'"},
+        {{"-O", "data.bin", "a.bin", "sub/symbolic"}, "'sub/symbolic'"},
+        {{"-O", "sub/hard", "a.bin"}, "'sub/hard'"},
+        {{"-O", "data.bin", "./sub/../a.bin", "Hex_a.txt"}, "'Hex_a.txt'"},
+    };
+    for (const auto& [arguments, input] : cases) {
+        const auto result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(arguments);
+        EXPECT_NE(result.standardError.find("would be written to 'Hex_a.txt', which is the input " +
+                                            input + "\nUsage: "),
+                  std::string::npos)
+            << result.standardError;
+        EXPECT_EQ(test::ReadFile(dir / "Hex_a.txt"), "USERDATA");
+        EXPECT_FALSE(std::filesystem::exists(dir / "Hex_data.txt"));
+    }
+    test::WriteFile(dir / "Hex_b.txt", "mine");
+    std::filesystem::create_symlink("Hex_b.txt", dir / "Hex_c.txt");
+    const auto throughLink = Run({"-O", "c.bin", "Hex_b.txt"});
+    EXPECT_EQ(throughLink.exitCode, 2);
+    EXPECT_EQ(test::ReadFile(dir / "Hex_b.txt"), "mine");
+
+    const auto noInput = Run({"-O"});
+    EXPECT_EQ(noInput.exitCode, 2);
+    EXPECT_TRUE(
+        noInput.standardError.starts_with("tarnwell-convert: -O needs at least one INPUT\nUsage: "))
+        << noInput.standardError;
+}
+
+TEST_F(CommandForms, NoClobberLeavesExistingOutputsAloneAndGoesOn) {
+    test::WriteFile(dir / "Dec_data.txt", "mine");
+    test::WriteFile(dir / "one.bin", "\x01");
+    const auto several = Run({"-n", "-f", "dec", "-O", "data.bin", "one.bin"});
+    EXPECT_EQ(several.exitCode, 1);
+    EXPECT_EQ(several.standardError,
+              "tarnwell-convert: not replacing 'Dec_data.txt': it exists.\n");
+    EXPECT_EQ(test::ReadFile(dir / "Dec_data.txt"), "mine");
+    EXPECT_EQ(test::ReadFile(dir / "Dec_one.txt"), "1,");
+
+    // Anything at the name counts, a link to nowhere too; and -o and -r take -n as well.
+    std::filesystem::create_symlink("nowhere", dir / "dangling");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--no-clobber", "-o", "Dec_data.txt", "data.bin"},
+          {"-o", "dangling", "-n", "data.bin"},
+          {"-rn", "-o", "Dec_data.txt", "Dec_one.txt"}}) {
+        const auto result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(arguments);
+        EXPECT_TRUE(result.standardError.starts_with("tarnwell-convert: not replacing '"))
+            << result.standardError;
+    }
+    EXPECT_EQ(test::ReadFile(dir / "Dec_data.txt"), "mine");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+
+    const auto fresh = Run({"-n", "-o", "fresh.txt", "one.bin"});
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.standardError;
+    EXPECT_EQ(test::ReadFile(dir / "fresh.txt"), "01");
+}
+
+// A name is shown so that the terminal shows it truly: an escape sequence cannot colour the
+// terminal, and two names that differ in a byte that is no character still differ.
+TEST_F(CommandForms, NamesInMessagesAreQuotedAsCoreutilsQuotesThem) {
+    for (const std::string name : {"caf\xe9", "caf\xe8"}) {
+        test::WriteFile(dir / (name + ".bin"), "1");
+        test::WriteFile(dir / ("Hex_" + name + ".txt"), "mine");
+    }
+    const auto both = Run({"-n", "-O", "caf\xe9.bin", "caf\xe8.bin"});
+    EXPECT_EQ(both.exitCode, 1);
+    EXPECT_EQ(both.standardError,
+              "tarnwell-convert: not replacing 'Hex_caf'$'\\351''.txt': it exists.\n"
+              "tarnwell-convert: not replacing 'Hex_caf'$'\\350''.txt': it exists.\n");
+    std::filesystem::create_directory(dir / "sub");
+    test::WriteFile(dir / "sub" / "caf\xe9.bin", "2");
+    const auto collision = Run({"-O", "caf\xe9.bin", "sub/caf\xe9.bin"});
+    EXPECT_EQ(collision.exitCode, 2);
+    EXPECT_TRUE(collision.standardError.starts_with(
+        "tarnwell-convert: 'caf'$'\\351''.bin' and 'sub/caf'$'\\351''.bin' would both be "
+        "written to 'Hex_caf'$'\\351''.txt'\n"))
+        << collision.standardError;
+
+    test::WriteFile(dir / "\x1b[31mRED", "3");
+    test::WriteFile(dir / "Hex_\x1b[31mRED.txt", "mine");
+    const auto kept = Run({"-n", "-O", "\x1b[31mRED"});
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_EQ(kept.standardError,
+              "tarnwell-convert: not replacing 'Hex_'$'\\033''[31mRED.txt': it exists.\n");
+}
+
 TEST_F(CommandForms, ReverseGivesBackTheBytesOfEveryFormat) {
     const std::vector<std::pair<std::string, OutputFormat>> formats = {
         {"hex", OutputFormat::Hex}, {"dec", OutputFormat::Dec}, {"c", OutputFormat::CByteArray}};
     for (const auto& [name, format] : formats) {
         for (const auto& prefix : {std::optional<std::string>(), std::optional<std::string>("0x"),
                                    std::optional<std::string>("1, ")}) {
+            if (format == OutputFormat::CByteArray && prefix) continue;  // refused, see below
             std::vector<std::string> options = {"-r", "-f", name};
             if (prefix) options.insert(options.end(), {"-p", *prefix});
             const std::string text =
@@ -160,18 +257,31 @@ TEST_F(CommandForms, ReverseFailureSaysWhereAndWritesNothing) {
               "tarnwell-convert: line 3, column 4: expected a hexadecimal digit, found \"G\".\n");
 }
 
-TEST_F(CommandForms, ReverseRefusesAnAmbiguousPrefixBeforeTouchingAnything) {
+// A prefix such as 0x would change what a compiler reads from the array, and one that begins
+// with "}" could not be read back: the C format takes none, as in the window.
+TEST_F(CommandForms, TheCArrayTakesNoPrefixEitherWay) {
     test::WriteFile(dir / "text.txt", "BYTE ByteArray[] = {}1, };\r\n");
     test::WriteFile(dir / "old.bin", "keep me");
-    for (const std::string output : {"new.bin", "old.bin"}) {
-        const auto result = Run({"-r", "-f", "c", "-p", "}", "-o", output, "text.txt"});
-        EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.standardError,
-                  "tarnwell-convert: a C array with the prefix \"}\" cannot be read back: a \"}\" "
-                  "where an item begins closes the array.\n");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-f", "c", "-p", "0x", "-o", "new.txt", "data.bin"},
+          {"-r", "-f", "c", "-p", "}", "-o", "new.bin", "text.txt"},
+          {"-r", "-f", "c", "-p", "0x", "-o", "old.bin", "text.txt"},
+          {"-fc", "-p0x", "data.bin"}}) {
+        const auto result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.standardError.starts_with(
+            "tarnwell-convert: -f c takes no prefix: a prefix such as 0x changes the values a "
+            "compiler reads\nUsage: "))
+            << result.standardError;
+        EXPECT_EQ(result.standardOutput, "");
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "new.bin"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.txt"));
     EXPECT_EQ(test::ReadFile(dir / "old.bin"), "keep me");
+    // No prefix at all is what the window writes.
+    const auto empty = Run({"-f", "c", "-p", "", "data.bin"});
+    EXPECT_EQ(empty.exitCode, 0) << empty.standardError;
+    EXPECT_EQ(empty.standardOutput, TextOf(bytes, {OutputFormat::CByteArray, false, ""}));
 }
 
 TEST_F(CommandForms, ReverseWritesWhereNoFileCanBeMadeAside) {

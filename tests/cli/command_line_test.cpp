@@ -21,12 +21,9 @@ TEST(ParseCommandLine, AcceptsEveryFormOfTheOptions) {
         {{"-f", "dec", "in.bin"}, OutputFormat::Dec, {}, {}, false, "in.bin"},
         {{"-fc", "in.bin"}, OutputFormat::CByteArray, {}, {}, false, "in.bin"},
         {{"--format=hex", "in.bin"}, OutputFormat::Hex, {}, {}, false, "in.bin"},
-        {{"--format", "c", "-p", "0x", "in.bin"},
-         OutputFormat::CByteArray,
-         "0x",
-         {},
-         false,
-         "in.bin"},
+        {{"--format", "dec", "-p", "0x", "in.bin"}, OutputFormat::Dec, "0x", {}, false, "in.bin"},
+        {{"-f", "c", "-p", "", "in.bin"}, OutputFormat::CByteArray, "", {}, false, "in.bin"},
+        {{"-n", "-o", "o.txt", "in.bin"}, OutputFormat::Hex, {}, "o.txt", false, "in.bin"},
         {{"-p", "", "in.bin"}, OutputFormat::Hex, "", {}, false, "in.bin"},
         {{"--prefix=", "in.bin"}, OutputFormat::Hex, "", {}, false, "in.bin"},
         {{"-p", "-x", "in.bin"}, OutputFormat::Hex, "-x", {}, false, "in.bin"},
@@ -40,8 +37,8 @@ TEST(ParseCommandLine, AcceptsEveryFormOfTheOptions) {
         // What getopt_long adds: shortened long options, bundled short ones, options after
         // the input, standard input when no input is named, "-o -" for standard output.
         {{"--form=dec", "in.bin"}, OutputFormat::Dec, {}, {}, false, "in.bin"},
-        {{"--fo", "c", "--pre=&H", "--out", "o.txt", "in.bin"},
-         OutputFormat::CByteArray,
+        {{"--fo", "dec", "--pre=&H", "--out", "o.txt", "in.bin"},
+         OutputFormat::Dec,
          "&H",
          "o.txt",
          false,
@@ -76,6 +73,8 @@ TEST(ParseCommandLine, RejectsWhatDoesNotFitTheUsage) {
         {"--colour", "in.bin"},
         {"-x", "in.bin"},
         {"-Ofoo", "in.bin"},
+        {"-O"},
+        {"-f", "c", "-p", "0x", "in.bin"},
     };
     for (const auto& arguments : cases)
         EXPECT_THROW(ParseCommandLine(arguments), UsageError)
@@ -100,10 +99,18 @@ TEST(ParseCommandLine, SaysWhatDoesNotFit) {
         {{"-r", "a.txt", "b.txt"}, "several inputs need -O: one output cannot take several texts"},
         // Two inputs with one proposed name, found before anything is written.
         {{"-O", "x.bin", "a/logo.png", "b/logo.png"},
-         "'a/logo.png' and 'b/logo.png' would both be written to Hex_logo.txt"},
+         "'a/logo.png' and 'b/logo.png' would both be written to 'Hex_logo.txt'"},
         {{"-f", "c", "-O", "logo.png", "logo.jpg"},
-         "'logo.png' and 'logo.jpg' would both be written to C_ByteArray_logo.txt"},
-        {{"-O", "-", "-"}, "'-' and '-' would both be written to Hex_-.txt"},
+         "'logo.png' and 'logo.jpg' would both be written to 'C_ByteArray_logo.txt'"},
+        {{"-O", "-", "-"}, "'-' and '-' would both be written to 'Hex_-.txt'"},
+        {{"-O", "a\x1b[2J.png", "a\x1b[2J.jpg"},
+         "'a'$'\\033''[2J.png' and 'a'$'\\033''[2J.jpg' would both be written to "
+         "'Hex_a'$'\\033''[2J.txt'"},
+        {{"-O"}, "-O needs at least one INPUT"},
+        {{"-f", "c", "-p", "0x", "in.bin"},
+         "-f c takes no prefix: a prefix such as 0x changes the values a compiler reads"},
+        {{"-r", "--form=c", "--prefix=&H", "in.txt"},
+         "-f c takes no prefix: a prefix such as 0x changes the values a compiler reads"},
     };
     for (const auto& [arguments, message] : cases) {
         try {
@@ -145,6 +152,13 @@ TEST(ParseCommandLine, EachParseStartsAfresh) {
     EXPECT_EQ(ParseCommandLine({"-f", "dec", "a.bin"}).inputPaths, Args{"a.bin"});
     EXPECT_THROW(ParseCommandLine({"-fdec", "-f"}), UsageError);
     EXPECT_FALSE(ParseCommandLine({"b.bin"}).outputToDefaultName);
+}
+
+TEST(ParseCommandLine, NoClobberGoesWithEveryOutput) {
+    EXPECT_FALSE(ParseCommandLine({"in.bin"}).noClobber);
+    for (const Args& arguments : {Args{"-n", "-O", "a.bin"}, Args{"--no-clobber", "-o", "x", "a"},
+                                  Args{"-rno", "x.bin", "a.txt"}, Args{"a", "--no-c"}})
+        EXPECT_TRUE(ParseCommandLine(arguments).noClobber) << ::testing::PrintToString(arguments);
 }
 
 TEST(ParseCommandLine, HelpAndVersionNeedNoInput) {
