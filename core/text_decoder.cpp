@@ -112,6 +112,9 @@ std::string Describe(char c) {
 
 constexpr char kEndOfText[] = "the end of the text";
 
+// What editors put before UTF-8 text; it is no part of any format.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 const char* DecodePlainHexScalar(const char* text, const char* end, std::uint8_t*& out) {
     while (end - text >= 2) {
         const std::uint8_t high = HexValue(text[0]);
@@ -183,7 +186,41 @@ TextDecoder::TextDecoder(const ConversionOptions& options)
         fastPath_ = FastPath::Decimal;
 }
 
+// Skips a byte-order mark at the very start, whatever the format, before the text is read;
+// the columns of the first line count from the character after it.
 std::size_t TextDecoder::Decode(std::string_view text, std::uint8_t* bytes) {
+    if (!atStart_) return DecodeText(text, bytes);
+    std::size_t matched = 0;
+    while (matched < text.size() && byteOrderMarkRead_ + matched < kByteOrderMark.size() &&
+           text[matched] == kByteOrderMark[byteOrderMarkRead_ + matched])
+        ++matched;
+    if (byteOrderMarkRead_ + matched == kByteOrderMark.size()) {
+        atStart_ = false;
+        chunkOffset_ = lineStart_ = kByteOrderMark.size();
+        return DecodeText(text.substr(matched), bytes);
+    }
+    if (matched == text.size()) {
+        byteOrderMarkRead_ += matched;  // all of it may be the mark's beginning
+        return 0;
+    }
+    // Not a mark: the characters held back are text after all.
+    const std::size_t heldBack = DecodeHeldBack(bytes);
+    try {
+        return heldBack + DecodeText(text, bytes + heldBack);
+    } catch (const ConversionError&) {
+        bytesBeforeFault_ += heldBack;
+        throw;
+    }
+}
+
+std::size_t TextDecoder::DecodeHeldBack(std::uint8_t* bytes) {
+    atStart_ = false;
+    const std::size_t heldBack = byteOrderMarkRead_;
+    byteOrderMarkRead_ = 0;
+    return heldBack == 0 ? 0 : DecodeText(kByteOrderMark.substr(0, heldBack), bytes);
+}
+
+std::size_t TextDecoder::DecodeText(std::string_view text, std::uint8_t* bytes) {
     std::uint8_t* out = bytes;
     chunk_ = text.data();
     const char* at = text.data();
@@ -211,6 +248,8 @@ std::size_t TextDecoder::Decode(std::string_view text, std::uint8_t* bytes) {
 }
 
 std::size_t TextDecoder::Finish(std::uint8_t* bytes) {
+    // The characters held back make no byte: none of them is a digit.
+    if (atStart_) DecodeHeldBack(bytes);
     bytesBeforeFault_ = 0;
     const bool isC = format_ == OutputFormat::CByteArray;
     switch (state_) {
@@ -366,6 +405,9 @@ void TextDecoder::Step(const char* at, std::uint8_t*& out) {
                 state_ = State::ItemStart;
                 return;
             }
+            // Without a prefix the digits pair up across blanks and line breaks, as wherever
+            // another tool wrapped the text; with one, each byte's digits stand together.
+            if (IsBlank(c) && prefix_.empty()) return;
             // Where the next item could begin, the digit lacks its partner.
             if (IsBlank(c) || (!prefix_.empty() && c == prefix_[0]))
                 Fail(itemStart_, "odd number of hexadecimal digits");

@@ -11,9 +11,11 @@ namespace tarnwell {
 // Turns the text of one of the formats back into the bytes it lists: the reverse of
 // FormatBytes. The text comes a chunk at a time, cut anywhere, and memory stays constant.
 //
-// Accepted: what FormatBytes makes for the same options, and what editors and mail do to
-// it: blanks and line breaks (LF or CR LF) between items, lower-case hexadecimal digits, no
-// separator after the last item. In the C format, any text before the "{" and blanks
+// Accepted: what FormatBytes makes for the same options, and what editors, mail and other
+// tools do to it: a UTF-8 byte-order mark at the very start, blanks and line breaks (LF or
+// CR LF) between items, lower-case hexadecimal digits, no separator after the last item; and
+// hex without a prefix may be wrapped anywhere, even between the two digits of a byte, as
+// `xxd -r -p` reads it. In the C format, any text before the "{" and blanks
 // between the tokens, so any C initialiser `{ 1, 2, 3 };` of decimal numbers reads back.
 // Anything else raises ConversionError "line L, column C: what is wrong", where a column
 // counts the line's 8-bit characters from 1.
@@ -35,6 +37,9 @@ class TextDecoder {
     std::size_t BytesBeforeFault() const { return bytesBeforeFault_; }
 
   private:
+    std::size_t DecodeText(std::string_view text, std::uint8_t* bytes);
+    std::size_t DecodeHeldBack(std::uint8_t* bytes);
+
     enum class State : std::uint8_t {
         BeforeArray,     // C: any text up to the "{"
         ItemStart,       // blanks, then the next item, or the end
@@ -85,6 +90,10 @@ class TextDecoder {
     char afterNumber_ = 0;  // Dec: the blank that followed a number without its ","
     Position itemStart_;    // where the current item, digit pair or number began
     Position afterNumberAt_;
+
+    // The first characters, while they may yet be a byte-order mark: held back until known.
+    std::size_t byteOrderMarkRead_ = 0;
+    bool atStart_ = true;
 
     const char* chunk_ = nullptr;    // the text Decode is reading
     std::uint64_t chunkOffset_ = 0;  // characters of the text before it

@@ -226,6 +226,33 @@ TEST_F(CommandForms, ReverseReadsACArrayFromElsewhere) {
     EXPECT_EQ(result.exitCode, 0) << result.standardError << result.standardOutput;
 }
 
+// Hex that another tool wrapped at an odd column reads back as `xxd -r -p` reads it, and a
+// byte-order mark that an editor put first is skipped in every format.
+TEST_F(CommandForms, ReverseReadsWrappedHexAndSkipsAByteOrderMark) {
+    const auto folded = Bash("printf 48656C6C6F21 | fold -w 5 | $T -r");
+    EXPECT_EQ(folded.exitCode, 0) << folded.standardError;
+    EXPECT_EQ(folded.standardOutput, "Hello!");
+    const auto odd = Run({"-r"}, "48656\nC6C6F\n2\n");
+    EXPECT_EQ(odd.exitCode, 1);
+    EXPECT_EQ(odd.standardError,
+              "tarnwell-convert: line 3, column 1: odd number of hexadecimal digits.\n");
+    EXPECT_EQ(odd.standardOutput, "Hello");
+
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const auto& [format, text] : std::vector<std::pair<std::string, std::string>>{
+             {"hex", "4869\r\n21\r\n"},
+             {"dec", "72,105,33,"},
+             {"c", "BYTE ByteArray[] = {72, 105, 33, };\r\n"}}) {
+        test::WriteFile(dir / "marked.txt", mark + text);
+        const auto result = Run({"-r", "-f", format, "-o", "back.bin", "marked.txt"});
+        EXPECT_EQ(result.exitCode, 0) << format << ": " << result.standardError;
+        EXPECT_EQ(test::ReadFile(dir / "back.bin"), "Hi!") << format;
+    }
+    const auto columns = Run({"-r", "-f", "dec"}, mark + "1,x");
+    EXPECT_EQ(columns.standardError,
+              "tarnwell-convert: line 1, column 3: expected a decimal digit, found \"x\".\n");
+}
+
 TEST_F(CommandForms, ReverseFailureSaysWhereAndWritesNothing) {
     // The fault lies beyond the first chunks read, so some bytes were decoded before it.
     std::string text = TextOf(bytes, {OutputFormat::Dec, false, ""});

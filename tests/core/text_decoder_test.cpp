@@ -160,6 +160,25 @@ TEST_F(TextDecoderTest, TakesWhatEditorsAndMailDoToTheText) {
         {OutputFormat::Hex, "0x", "0x41 0x42\n0x4a\n", "ABJ"},
         {OutputFormat::Hex, {}, "", ""},
         {OutputFormat::Hex, {}, " \r\n", ""},
+        // Hex wrapped by another tool at any column: the digits pair up across blanks and
+        // line breaks, as `xxd -r -p` reads them (`fold -w 5`, `basenc --base16 -w 3`).
+        {OutputFormat::Hex, {}, "48656\nC6C6F\n21\n", "Hello!"},
+        {OutputFormat::Hex, {}, "414\r\n2 4 3", "ABC"},
+        {OutputFormat::Hex, {}, "4\n\n\t1", "A"},
+        // A UTF-8 byte-order mark at the very start, from an editor, in every format.
+        {OutputFormat::Hex,
+         {},
+         "\xEF\xBB\xBF"
+         "4142",
+         "AB"},
+        {OutputFormat::Hex, {}, "\xEF\xBB\xBF", ""},
+        {OutputFormat::Dec,
+         {},
+         "\xEF\xBB\xBF"
+         "1,2,",
+         "\x01\x02"},
+        {OutputFormat::CByteArray, {}, "\xEF\xBB\xBF{1};", "\x01"},
+        {OutputFormat::CByteArray, {}, "\xEF\xBB{1};", "\x01"},  // text before the "{"
         // No separator after the last number, with or without a line end after it.
         {OutputFormat::Dec, {}, "1,2,3", "\x01\x02\x03"},
         {OutputFormat::Dec, {}, "1,2,3\r\n", "\x01\x02\x03"},
@@ -197,7 +216,38 @@ TEST_F(TextDecoderTest, SaysWhatIsWrongAndWhere) {
          "41\n42\n  4G",
          "line 3, column 4: expected a hexadecimal digit, found \"G\"."},
         {OutputFormat::Hex, {}, "ABC", "line 1, column 3: odd number of hexadecimal digits."},
-        {OutputFormat::Hex, {}, "AB C D", "line 1, column 4: odd number of hexadecimal digits."},
+        // Only an odd total is wrong: the message names the last digit.
+        {OutputFormat::Hex, {}, "AB C D E", "line 1, column 8: odd number of hexadecimal digits."},
+        {OutputFormat::Hex, {}, "414\n24\n", "line 2, column 2: odd number of hexadecimal digits."},
+        {OutputFormat::Hex,
+         {},
+         "4 G",
+         "line 1, column 3: expected a hexadecimal digit, found \"G\"."},
+        // The columns of the first line count from after a byte-order mark; a mark anywhere
+        // else, or a part of one, is text.
+        {OutputFormat::Hex,
+         {},
+         "\xEF\xBB\xBF"
+         "41G",
+         "line 1, column 3: expected a hexadecimal digit, found \"G\"."},
+        {OutputFormat::Hex,
+         {},
+         "\xEF\xBB"
+         "41",
+         "line 1, column 1: expected a hexadecimal digit, found \"\\xEF\"."},
+        {OutputFormat::Hex,
+         {},
+         "\xEF",
+         "line 1, column 1: expected a hexadecimal digit, found \"\\xEF\"."},
+        {OutputFormat::Hex,
+         {},
+         "41\xEF\xBB\xBF",
+         "line 1, column 3: expected a hexadecimal digit, found \"\\xEF\"."},
+        {OutputFormat::Dec,
+         {},
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "1,",
+         "line 1, column 1: expected a decimal digit, found \"\\xEF\"."},
         {OutputFormat::Hex,
          {},
          "4142\x01",
