@@ -11,6 +11,7 @@
 
 #include "cli/command_line.h"
 #include "cli/inputs_kept.h"
+#include "cli/prefix_warning.h"
 #include "cli/quoted_name.h"
 #include "core/conversion_error.h"
 #include "core/error_text.h"
@@ -92,6 +93,8 @@ bool IsLeftAlone(const cli::CommandLine& command, const std::filesystem::path& o
 
 int Run(const cli::CommandLine& command) {
     const ConversionOptions options = OptionsFrom(command);
+    if (options.addPrefix)
+        if (const auto warning = cli::PrefixWarning(options.prefix)) PrintError(*warning);
     if (!command.outputToDefaultName) {
         std::optional<std::filesystem::path> outputPath;
         if (command.outputPath) outputPath = *command.outputPath;

@@ -27,9 +27,10 @@ bool IsUtf8Name(std::string_view charset) {
 }
 
 // Converts with iconv, putting `replacement` for each input character the target lacks or
-// that is not valid in the source.
+// that is not valid in the source, and counting them in `replaced`.
 std::string Convert(std::string_view text, const std::string& from, const std::string& to,
-                    std::string_view replacement, bool sourceIsUtf8) {
+                    std::string_view replacement, bool sourceIsUtf8,
+                    std::size_t* replaced = nullptr) {
     iconv_t converter = iconv_open(to.c_str(), from.c_str());
     if (converter == reinterpret_cast<iconv_t>(-1)) return std::string(text);
     std::string result;
@@ -53,6 +54,7 @@ std::string Convert(std::string_view text, const std::string& from, const std::s
         in += skip;
         inLeft -= skip;
         result += replacement;
+        if (replaced) ++*replaced;
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
     }
     // Flush any shift state the target needs at the end.
@@ -93,7 +95,27 @@ std::string AnsiCodePageToUtf8(std::string_view text) {
     const std::string source = AnsiCodePage();
     // A byte that is no character becomes "?", as it does on the way out.
     if (IsUtf8Name(source)) return RepairUtf8(text, "?");
-    return Convert(text, source, "UTF-8", "?", false);
+    std::size_t replaced = 0;
+    std::string utf8 = Convert(text, source, "UTF-8", "?", false, &replaced);
+    if (replaced != 0 && RepairUtf8(text, "") == text) return std::string(text);
+    return utf8;
+}
+
+std::vector<std::string> CharactersWithoutExactForm(std::string_view utf8) {
+    std::vector<std::string> missing;
+    const std::string target = AnsiCodePage();
+    if (IsAscii(utf8) || IsUtf8Name(target)) return missing;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(utf8.substr(at)), 1);
+        const std::string_view character = utf8.substr(at, length);
+        at += length;
+        if (length == 1) continue;  // ASCII, or no character at all
+        std::size_t replaced = 0;
+        Convert(character, "UTF-8", target, "?", true, &replaced);
+        if (replaced != 0 && std::find(missing.begin(), missing.end(), character) == missing.end())
+            missing.emplace_back(character);
+    }
+    return missing;
 }
 
 }  // namespace tarnwell

@@ -191,6 +191,24 @@ TEST_F(CommandForms, NamesInMessagesAreQuotedAsCoreutilsQuotesThem) {
               "tarnwell-convert: not replacing 'Hex_'$'\\033''[31mRED.txt': it exists.\n");
 }
 
+// Under LC_ALL=C (cron, containers) the text is ASCII: a prefix it cannot hold is written by
+// best fit, and the command line says so in one line, but it is no failure.
+TEST_F(CommandForms, APrefixTheCharacterSetCannotHoldIsWrittenByBestFitWithAWarning) {
+    const auto ascii = Bash("printf AB | LC_ALL=C $T -p '\xE2\x86\x92'");
+    EXPECT_EQ(ascii.exitCode, 0);
+    EXPECT_EQ(ascii.standardOutput, "->41->42");
+    EXPECT_EQ(ascii.standardError,
+              "tarnwell-convert: warning: the character set ANSI_X3.4-1968 has no U+2192 "
+              "(\xE2\x86\x92); the prefix is written as '->'\n");
+    const auto utf8 = Bash("printf AB | LC_ALL=C.UTF-8 $T -f dec -p '\xE2\x86\x92'");
+    EXPECT_EQ(utf8.exitCode, 0);
+    EXPECT_EQ(utf8.standardOutput,
+              "\xE2\x86\x92"
+              "65,\xE2\x86\x92"
+              "66,");
+    EXPECT_EQ(utf8.standardError, "");
+}
+
 TEST_F(CommandForms, ReverseGivesBackTheBytesOfEveryFormat) {
     const std::vector<std::pair<std::string, OutputFormat>> formats = {
         {"hex", OutputFormat::Hex}, {"dec", OutputFormat::Dec}, {"c", OutputFormat::CByteArray}};

@@ -53,6 +53,20 @@ TEST(CodePageText, CommandLineTextComesBackAsUtf8) {
     SetAnsiCodePage("UTF-8");
     EXPECT_EQ(AnsiCodePageToUtf8("ok \xFF"), "ok ?");
     EXPECT_EQ(ToAnsiCodePage("bad \xFF"), "bad ?");
+    // Under LC_ALL=C a UTF-8 terminal's text is no ASCII, but it is UTF-8: taken as such.
+    SetAnsiCodePage("ANSI_X3.4-1968");
+    EXPECT_EQ(AnsiCodePageToUtf8("\xE2\x86\x92x"), "\xE2\x86\x92x");
+    EXPECT_EQ(AnsiCodePageToUtf8("\xE9x"), "?x");
+    SetAnsiCodePage("UTF-8");
+}
+
+TEST(CodePageText, TellsWhichCharactersHaveNoExactForm) {
+    SetAnsiCodePage("CP1252");
+    EXPECT_EQ(CharactersWithoutExactForm("0x \xE2\x82\xAC\xC3\xA9"), std::vector<std::string>{});
+    EXPECT_EQ(CharactersWithoutExactForm("\xE2\x86\x92\xC3\xA9\xE2\x86\x92\xCE\xA9\xFF"),
+              (std::vector<std::string>{"\xE2\x86\x92", "\xCE\xA9"}));
+    SetAnsiCodePage("UTF-8");
+    EXPECT_EQ(CharactersWithoutExactForm("\xE2\x86\x92"), std::vector<std::string>{});
 }
 
 }  // namespace
