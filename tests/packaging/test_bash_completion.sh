@@ -44,9 +44,10 @@ check() {
 }
 
 # want                                           words, the last one being completed
-check "--default-output|--format=|--help|--output=|--prefix=|--reverse|--version|-O|-f|-o|-p|-r" \
+check "--default-output|--format=|--help|--no-clobber|--output=|--prefix=|--reverse|--version|-O|-f|-n|-o|-p|-r" \
                                                 tarnwell-convert -
-check "--default-output|--format=|--help|--output=|--prefix=|--reverse|--version" tarnwell-convert --
+check "--default-output|--format=|--help|--no-clobber|--output=|--prefix=|--reverse|--version" \
+                                                tarnwell-convert --
 check "--default-output"                        tarnwell-convert --d
 check "--format="                               tarnwell-convert --f
 check "c|dec|hex"                               tarnwell-convert -f ""
@@ -65,6 +66,21 @@ check "images|input.bin"                        tarnwell-convert -f hex -- i
 check "--reverse"                               tarnwell-convert --r
 check "logo.png"                                tarnwell-convert -O input.bin l
 check "images|input.bin"                        tarnwell-convert -r -f c -o out.bin i
+# Shortened long options and bundled short ones, as getopt_long takes them.
+check "c|dec|hex"                               tarnwell-convert -Of ""
+check "dec"                                     tarnwell-convert -rnf d
+check "c|dec|hex"                               tarnwell-convert --form = ""
+check "--form=dec"                              tarnwell-convert --form=d
+check "c|dec|hex"                               tarnwell-convert --fo ""
+check "images|input.bin"                        tarnwell-convert -no i
+check "images|input.bin"                        tarnwell-convert --out = i
+check ""                                        tarnwell-convert -rp ""
+check "--no-clobber"                            tarnwell-convert --n
+
+# The formats offered are those the program's usage lists.
+listed=$("$program" --help | sed -n 's/^Usage: tarnwell-convert \[-f \([^] ]*\)\].*/\1/p' | tr '|' '\n' | sort | paste -sd'|')
+check "$listed"                                 tarnwell-convert -f ""
+[[ -n $listed ]] || { echo "FAIL: no formats in the usage" >&2; failures=$((failures + 1)); }
 
 # Every long option the program lists in its help is offered.
 offered="|$(replies tarnwell-convert --)|"
