@@ -117,7 +117,10 @@ int Run(const cli::CommandLine& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+    // Only what the texts use: the character set, and the language of the system's own
+    // messages (strerror, getopt). Loading every category costs more than a small run.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     InitializeAnsiCodePage();
     ReportFileSizeLimitAsWriteError();
 

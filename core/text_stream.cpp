@@ -1,6 +1,7 @@
 #include "core/text_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "core/conversion_error.h"
@@ -16,12 +17,20 @@ constexpr std::size_t kChunkBytes = 128 << 10;
 // A prefix so long that a chunk's text would outgrow this takes fewer bytes a step.
 constexpr std::size_t kLargestChunkText = 8 << 20;
 
+// A small input needs no full chunk: a buffer for its size (or a little more, in case it
+// grows) costs less to clear than one for 128 KiB, which counts in a short run.
+constexpr std::size_t kSmallestChunkBytes = 4 << 10;
+
 // The encoder with a buffer for one chunk's text. The header goes out with the first
 // chunk's text rather than in a write of its own.
 class ChunkEncoder {
   public:
-    explicit ChunkEncoder(const ConversionOptions& options) : encoder_(options) {
+    ChunkEncoder(const ConversionOptions& options, std::optional<std::uint64_t> inputSize)
+        : encoder_(options) {
         chunkBytes_ = kChunkBytes;
+        if (inputSize)
+            chunkBytes_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(
+                std::bit_ceil(*inputSize + 1), kSmallestChunkBytes, kChunkBytes));
         while (chunkBytes_ > 1 && encoder_.RoomFor(chunkBytes_) > kLargestChunkText)
             chunkBytes_ /= 2;
         text_.resize(encoder_.header().size() + encoder_.RoomFor(chunkBytes_));
@@ -71,7 +80,7 @@ void ReportProgress(ConversionObserver* observer, std::uint64_t done,
 
 void StreamText(InputFile& input, const ConversionOptions& options, TextSink& sink,
                 std::uint64_t byteLimit, ConversionObserver* observer) {
-    ChunkEncoder encoder(options);
+    ChunkEncoder encoder(options, input.knownSize());
     std::vector<char> bytes(encoder.chunkBytes());
     std::uint64_t total = 0;
     while (const std::size_t got = input.ReadChunk(bytes.data(), encoder.chunkBytes())) {
@@ -85,7 +94,7 @@ void StreamText(InputFile& input, const ConversionOptions& options, TextSink& si
 
 void StreamText(std::span<const std::uint8_t> bytes, const ConversionOptions& options,
                 TextSink& sink, ConversionObserver* observer) {
-    ChunkEncoder encoder(options);
+    ChunkEncoder encoder(options, bytes.size());
     for (std::size_t done = 0; done < bytes.size();) {
         const std::size_t size = std::min(encoder.chunkBytes(), bytes.size() - done);
         encoder.Encode(bytes.subspan(done, size), sink);

@@ -3,8 +3,8 @@
 // against its promise of a bare file name, on whatever libFuzzer makes up.
 //
 // Input: a control byte (bits 0-1 the format, bit 2 the prefix switch, bit 3 memory just
-// large enough for the text, bit 4 the CP1252 code page instead of UTF-8, bits 5-7 the size
-// of the pieces the decoder is given), the prefix's length, the prefix (UTF-8, or not), then
+// large enough for the text, bit 4 the CP1252 code page instead of UTF-8, bits 5-7 how many
+// places the decoder's text is cut at), the prefix's length, the prefix (UTF-8, or not), then
 // the bytes, which also serve as a path and as a text to decode.
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +24,7 @@
 #include "core/text_decoder.h"
 #include "core/text_encoder.h"
 #include "fuzz/reference_formatter.h"
+#include "fuzz/sampled_cuts.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ FuzzCase Decode(const std::uint8_t* data, std::size_t size) {
     std::abort();
 }
 
-void CheckFormatter(const FuzzCase& input) {
+// Returns the text, which the decoder then reads back.
+std::string CheckFormatter(const FuzzCase& input) {
     SetAnsiCodePage(input.codePage);
     const std::string ansiPrefix =
         input.options.addPrefix ? ToAnsiCodePage(input.options.prefix) : std::string();
@@ -95,6 +97,7 @@ void CheckFormatter(const FuzzCase& input) {
     }
     pieces += encoder.trailer();
     if (pieces != expected) Mismatch("TextEncoder in chunks", expected, pieces);
+    return text;
 }
 
 void CheckNaming(std::span<const std::uint8_t> bytes) {
@@ -111,17 +114,21 @@ void CheckNaming(std::span<const std::uint8_t> bytes) {
 }
 
 // The bytes a text decodes to, or the message it raised with the bytes before the fault;
-// the text comes in pieces of `pieceSize` characters.
+// the text comes in pieces that end at `cuts`.
 std::string DecodeInPieces(std::string_view text, const ConversionOptions& options,
-                           std::size_t pieceSize) {
+                           const std::vector<std::size_t>& cuts = {}) {
     std::string bytes(text.size() + 1, '\0');
     auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
     std::size_t size = 0;
     std::optional<TextDecoder> decoder;
     try {
         decoder.emplace(options);
-        for (std::size_t at = 0; at < text.size(); at += pieceSize)
-            size += decoder->Decode(text.substr(at, pieceSize), out + size);
+        std::size_t start = 0;
+        for (std::size_t cut : cuts) {
+            size += decoder->Decode(text.substr(start, cut - start), out + size);
+            start = cut;
+        }
+        size += decoder->Decode(text.substr(start), out + size);
         size += decoder->Finish(out + size);
     } catch (const ConversionError& error) {
         if (decoder) size += decoder->BytesBeforeFault();
@@ -135,12 +142,8 @@ std::string DecodeInPieces(std::string_view text, const ConversionOptions& optio
 
 bool IsBlank(char c) { return std::string_view(" \t\r\n\v\f").find(c) != std::string_view::npos; }
 
-void CheckReverse(const FuzzCase& input, unsigned pieceSizeCode) {
-    SetAnsiCodePage(input.codePage);
-    const std::size_t pieceSize =
-        pieceSizeCode == 7 ? SIZE_MAX : std::size_t{1} << (2 * pieceSizeCode);
-    const std::string text = FormatBytes(input.bytes, input.options);
-    const std::string back = DecodeInPieces(text, input.options, pieceSize);
+void CheckReverse(const FuzzCase& input, const std::string& text, unsigned cutCount) {
+    const std::string back = DecodeInPieces(text, input.options, fuzz::SampledCuts(text, cutCount));
     const std::string_view bytes(reinterpret_cast<const char*>(input.bytes.data()),
                                  input.bytes.size());
     if (back != bytes) {
@@ -153,8 +156,9 @@ void CheckReverse(const FuzzCase& input, unsigned pieceSizeCode) {
             Mismatch("TextDecoder (round trip)", bytes, back);
     }
     // Any text at all: wherever it is cut, the same bytes or the same message.
-    const std::string whole = DecodeInPieces(bytes, input.options, SIZE_MAX);
-    const std::string pieces = DecodeInPieces(bytes, input.options, pieceSize);
+    const std::string whole = DecodeInPieces(bytes, input.options);
+    const std::string pieces =
+        DecodeInPieces(bytes, input.options, fuzz::SampledCuts(bytes, cutCount));
     if (whole != pieces) Mismatch("TextDecoder (cut into pieces)", whole, pieces);
 }
 
@@ -162,8 +166,8 @@ void CheckReverse(const FuzzCase& input, unsigned pieceSizeCode) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzCase input = Decode(data, size);
-    CheckFormatter(input);
-    CheckReverse(input, size > 0 ? data[0] >> 5 : 7);
+    const std::string text = CheckFormatter(input);
+    CheckReverse(input, text, size > 0 ? data[0] >> 5 : 0);
     CheckNaming(input.bytes);
     return 0;
 }

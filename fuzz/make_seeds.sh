@@ -47,10 +47,16 @@ for path in 'C:\data\logo.png' 'C:\data\archive.tar.gz' 'C:\my.dir\notes' 'C:nam
     seed "path-$((n++))" printf '\x00\x00%s' "$path"
 done
 
-# Texts for the decoder, in each format, handed over in pieces of 1, 4 and 16 characters
-# (control bits 5-7: piece size 4^n): the bytes here are read back as text.
+# Texts for the decoder, in each format, cut at a few places (control bits 5-7: how many):
+# the bytes here are read back as text.
 seed text-hex eval 'header $((0 + (1 << 5))) 0; printf "000AFF\r\n0b 7f"'
 seed text-dec eval 'header 1 0; printf "0,10,255,1,22,\n9"'
 seed text-dec-prefix eval 'header 5 2; printf "&H&H0,&H10,&H255,"'
 seed text-c eval 'header $((2 + (2 << 5))) 0; printf "BYTE ByteArray[] = {0, 10, 255, \r\n7, };\r\n"'
 seed text-c-elsewhere eval 'header 2 0; printf "static const unsigned char x[2] = { 1,\n 200 };"'
+# Texts from elsewhere: wrapped at an odd column, after a byte-order mark, as xxd -i writes.
+seed text-hex-folded eval 'header $((0 + (3 << 5))) 0; printf "48656\nC6C6F\n21\n"'
+seed text-hex-odd eval 'header 0 0; printf "414\r\n24 3"'
+seed text-dec-mark eval 'header $((1 + (1 << 5))) 0; printf "\xef\xbb\xbf1,2,\n3"'
+seed text-c-mark eval 'header 2 0; printf "\xef\xbb\xbf{1, 2};"'
+seed text-c-xxd eval 'header $((2 + (5 << 5))) 0; printf "unsigned char hi_txt[] = {\n  0x48, 0x69, 0x21\n};\nunsigned int hi_txt_len = 3;\n"'

@@ -7,7 +7,7 @@
 namespace tarnwell {
 
 // The ANSI code page is the character set of the locale, read once at start-up, after
-// setlocale(LC_ALL, ""). Until then it is UTF-8.
+// setlocale(LC_CTYPE, "") (or LC_ALL). Until then it is UTF-8.
 void InitializeAnsiCodePage();
 // Pins the code page to a character set iconv knows, such as "CP1252" or "UTF-8".
 void SetAnsiCodePage(std::string charset);

@@ -123,6 +123,13 @@ TEST_P(ConversionCaseTest, CommandLineWritesTheText) {
     SetUpScene(GetParam(), scene);
     const ProcessResult result =
         RunConverter(ConverterArguments(scene), ConverterRunOptions(scene));
+    if (scene.options.format == OutputFormat::CByteArray && scene.options.addPrefix &&
+        !scene.options.prefix.empty()) {
+        // The command line, as the window, takes no prefix for a C array.
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.err.starts_with("tarnwell-convert: -f c takes no prefix")) << result.err;
+        return;
+    }
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(ReadFile(FromWorkingDirectory(scene, scene.output)), scene.expectedText);
@@ -151,8 +158,9 @@ TEST(UnusualInputCommandLine, DefaultOutputNameKeepsBytesThatAreNotUtf8) {
     EXPECT_EQ(ReadFile(folder / "Dec_bad\xFF name.tar.txt"), "0,10,255,");
 }
 
-// In the C locale the code page is ASCII: each byte of a prefix that is not ASCII stands
-// for no character there, and becomes a question mark.
+// In the C locale the code page is ASCII: a prefix that is no ASCII but is UTF-8 (what a
+// UTF-8 terminal sends) is written by best fit, with a warning; bytes that are no UTF-8
+// either each become a question mark.
 TEST(UnusualInputCommandLine, PrefixOutsideTheLocalesCharacterSet) {
     TempFolder folder;
     WriteFile(folder / "in.bin", "\x01");
@@ -160,10 +168,17 @@ TEST(UnusualInputCommandLine, PrefixOutsideTheLocalesCharacterSet) {
     options.locale = "C";
     const ProcessResult result =
         RunConverter({"-p", "\xE2\x82\xAC=", (folder / "in.bin").native()}, options);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out,
+    EXPECT_EQ(result.err,
+              "tarnwell-convert: warning: the character set ANSI_X3.4-1968 has no U+20AC "
+              "(\xE2\x82\xAC); the prefix is written as 'EUR='\n");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "EUR=01");
+    const ProcessResult notUtf8 =
+        RunConverter({"-p", "\xE2\x82=", (folder / "in.bin").native()}, options);
+    EXPECT_EQ(notUtf8.err, "");
+    EXPECT_EQ(notUtf8.out,
               "??"
-              "?=01");
+              "=01");
 }
 
 class PinnedCodePage : public ::testing::Test {
