@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <functional>
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
                 "There is NO WARRANTY, to the extent permitted by law.\n",
                 kProgram, kVersion, kCopyright);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            PrintError(kWriteErrorMessage);
+            PrintError(ErrorFor(SystemFailure(FailedStep::Write, std::nullopt, errno)).what());
             return 1;
         }
         return 0;

@@ -208,6 +208,23 @@ TEST_F(ConvertCommand, StandardOutputStreamsAsTheInputComes) {
     EXPECT_EQ(result.standardOutput, "seen 65,66,\nstatus 0 65,66,67,\n");
 }
 
+// Read and write errors say why, as coreutils do.
+TEST_F(ConvertCommand, ReadAndWriteErrorsGiveTheSystemsReason) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"$T data.bin >&-", "Stream write error. Bad file descriptor"},
+        {"$T -o hex.txt data.bin && $T -r hex.txt >&-", "Stream write error. Bad file descriptor"},
+        {"$T --help >&-", "Stream write error. Bad file descriptor"},
+        {"$T /proc/self/mem", "Stream read error. Input/output error"},
+        {"$T -o out.txt /proc/self/mem", "Stream read error. Input/output error"},
+    };
+    for (const auto& [script, message] : cases) {
+        const auto result = Shell(dir.path(), script);
+        EXPECT_EQ(result.exitCode, 1) << script;
+        EXPECT_EQ(result.standardError, "tarnwell-convert: " + message + ".\n") << script;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+}
+
 // A failure part-way ends with the message after the text of what was read.
 TEST_F(ConvertCommand, StandardOutputEndsWithTheMessageAfterTheTextSoFar) {
     const auto result = Shell(dir.path(), "$T data.bin > /dev/full");
