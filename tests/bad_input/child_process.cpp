@@ -185,11 +185,11 @@ bool HasEnded(pid_t pid) {
 
 }  // namespace
 
-ProcessResult ConverterProcess::InterruptOnceWritten(std::uint64_t bytes) {
+ProcessResult ConverterProcess::InterruptOnceWritten(std::uint64_t bytes, int signal) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!HasEnded(pid_) && std::chrono::steady_clock::now() < deadline) {
         if (BytesWritten(pid_).value_or(0) > bytes) {
-            kill(pid_, SIGINT);
+            kill(pid_, signal);
             break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/types.h>
 
@@ -40,9 +41,9 @@ class ConverterProcess {
     // Waits for the converter to end and collects what it printed.
     ProcessResult Finish();
 
-    // Sends Ctrl+C's signal once the converter has written more than `bytes` (to any file),
-    // or not at all if it ends first; then finishes.
-    ProcessResult InterruptOnceWritten(std::uint64_t bytes);
+    // Sends `signal` (Ctrl+C's by default) once the converter has written more than `bytes`
+    // (to any file), or not at all if it ends first; then finishes.
+    ProcessResult InterruptOnceWritten(std::uint64_t bytes, int signal = SIGINT);
 
   private:
     pid_t pid_ = -1;

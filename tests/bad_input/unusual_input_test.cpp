@@ -8,6 +8,7 @@
 
 #include "core/byte_formatter.h"
 #include "core/conversion_error.h"
+#include "core/input_limit.h"
 #include "core/platform/code_page.h"
 #include "tests/bad_input/scene.h"
 
@@ -197,6 +198,17 @@ TEST_F(PinnedCodePage, PrefixCharactersOutsideTheCodePageGetBestFitOrQuestionMar
     scene.options.prefix = "\xE2\x82\xAC\xE2\x86\x92\xE4\xBD\xA0";
     ConvertInProcess(scene);
     EXPECT_EQ(ReadFile(scene.output), "\x80->?00\x80->?0A");
+}
+
+// The input limit is the window's: the command line's -o, like its standard output, takes
+// inputs of any size, here onto an existing output that is not a regular file.
+TEST(CommandLine, TakesAnInputPastTheWindowsLimit) {
+    TempFolder folder;
+    MakeSparseFile(folder / "huge.bin", kMaxInputSize + 1);
+    const ProcessResult result = RunConverter({"-o", "/dev/null", (folder / "huge.bin").native()});
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/conversion_observer.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -8,12 +9,14 @@
 
 #include "core/file_conversion.h"
 #include "core/platform/code_page.h"
+#include "core/reverse_conversion.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {
 namespace {
 
 using test::RandomBytes;
+using test::ReadFile;
 using test::WriteFile;
 
 // Notes every report, and asks for the stop once `stopAfter` reports have come.
@@ -81,6 +84,91 @@ TEST_F(ConversionObserverTest, SharedProgressIsStoppedFromAnotherThread) {
     EXPECT_GT(progress.bytesDone(), 0u);
     EXPECT_EQ(progress.inputSize(), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+}
+
+// Passes the reports on to `progress`, and after the first waits for another thread's stop,
+// so that the stop lands while the job runs however fast the machine is.
+class WaitingForTheStop : public ConversionObserver {
+  public:
+    explicit WaitingForTheStop(SharedProgress& progress) : progress_(progress) {}
+    void Progressed(std::uint64_t done, std::optional<std::uint64_t> size) override {
+        progress_.Progressed(done, size);
+        while (!progress_.StopRequested()) std::this_thread::yield();
+    }
+    bool StopRequested() const override { return progress_.StopRequested(); }
+
+  private:
+    SharedProgress& progress_;
+};
+
+// Stops the job from a second thread once it has reported progress, as the window's Stop
+// button does while a worker converts.
+class StopFromAnotherThread {
+  public:
+    explicit StopFromAnotherThread(SharedProgress& progress)
+        : stopper_([&progress] {
+              while (progress.bytesDone() == 0) std::this_thread::yield();
+              progress.RequestStop();
+          }) {}
+    ~StopFromAnotherThread() { stopper_.join(); }
+
+  private:
+    std::thread stopper_;
+};
+
+// Whichever way the output is written, a stop publishes nothing: an existing output keeps
+// its old bytes, a file converted onto itself keeps its own, and nothing is left beside.
+TEST_F(ConversionObserverTest, AStopFromAnotherThreadKeepsWhatWasThereOnEveryPath) {
+    const std::string bytes = ReadFile(dir / "in.bin");
+    WriteFile(dir / "hex.txt", std::string(8 << 20, '0'));
+    struct Case {
+        const char* name;
+        std::function<ConversionOutcome(ConversionObserver*)> run;
+        std::filesystem::path kept;
+        std::string keptContent;
+    };
+    const std::vector<Case> cases = {
+        {"an existing output from an endless input",
+         [&](ConversionObserver* o) { return ConvertFile("/dev/zero", dir / "out.txt", {}, o); },
+         dir / "out.txt", "old"},
+        {"an existing output from a file",
+         [&](ConversionObserver* o) { return ConvertFile(dir / "in.bin", dir / "out.txt", {}, o); },
+         dir / "out.txt", "old"},
+        {"a file onto itself",
+         [&](ConversionObserver* o) { return ConvertFile(dir / "in.bin", dir / "in.bin", {}, o); },
+         dir / "in.bin", bytes},
+        {"bytes onto an existing output",
+         [&](ConversionObserver* o) {
+             InputFile input(dir / "hex.txt");
+             return ReverseConvertInput(input, dir / "out.txt", {}, o);
+         },
+         dir / "out.txt", "old"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(dir / "out.txt", "old");
+        SharedProgress progress;
+        WaitingForTheStop observer(progress);
+        ConversionOutcome outcome;
+        {
+            StopFromAnotherThread stopper(progress);
+            outcome = c.run(&observer);
+        }
+        EXPECT_EQ(outcome, ConversionOutcome::Stopped) << c.name;
+        EXPECT_TRUE(ReadFile(c.kept) == c.keptContent) << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3) << c.name;
+    }
+}
+
+// Where the output is written in place, a stop asked for before anything is written keeps
+// the old content too.
+TEST_F(ConversionObserverTest, AStopBeforeWritingInPlaceKeepsTheOldContent) {
+    WriteFile(dir / "out.txt", "old");
+    std::filesystem::create_hard_link(dir / "out.txt", dir / "second-name.txt");
+    SharedProgress progress;
+    progress.RequestStop();
+    EXPECT_EQ(ConvertFile(dir / "in.bin", dir / "out.txt", {}, &progress),
+              ConversionOutcome::Stopped);
+    EXPECT_EQ(ReadFile(dir / "second-name.txt"), "old");
 }
 
 }  // namespace

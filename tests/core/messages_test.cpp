@@ -2,9 +2,11 @@
 
 #include <cerrno>
 
+#include "core/conversion_error.h"
 #include "core/error_text.h"
 #include "core/platform/code_page.h"
-#include "core/platform/system_messages.h"
+#include "core/platform/system_failure.h"
+#include "core/system_failure_message.h"
 #include "support/full_stop_cases.h"
 #include "support/temp_dir.h"
 
@@ -44,6 +46,37 @@ TEST(FullPathForMessage, StaysAbsoluteWhenTheCurrentDirectoryIsGone) {
     test::CurrentDirectory inside(dir / "gone");
     std::filesystem::remove(dir / "gone");
     EXPECT_EQ(FullPathForMessage("missing.bin"), (dir / "gone" / "missing.bin").string());
+}
+
+// The platform's failures become the user's texts, each with the system's reason; the file
+// they name stays apart, so a caller can show it its own way.
+TEST(SystemFailureMessage, NamesTheFileAndGivesTheReason) {
+    const std::filesystem::path odd = "/tmp/caf\xFF.bin";
+    const std::vector<std::pair<SystemFailure, std::string>> cases = {
+        {SystemFailure(FailedStep::Open, odd, ENOENT),
+         "Cannot open file \"/tmp/caf\xEF\xBF\xBD.bin\". No such file or directory"},
+        {SystemFailure::FileInUse(FailedStep::Create, "/tmp/out.txt"),
+         "Cannot create file \"/tmp/out.txt\". The file is in use by another process"},
+        {SystemFailure(FailedStep::Open, std::nullopt, EBADF),
+         "Cannot open file \"standard input\". Bad file descriptor"},
+        {SystemFailure(FailedStep::Write, std::nullopt, ENOSPC),
+         "Stream write error. No space left on device"},
+        {SystemFailure(FailedStep::Read, std::nullopt, EIO),
+         "Stream read error. Input/output error"},
+        {SystemFailure(FailedStep::Read, std::nullopt, 0), "Stream read error"},
+    };
+    for (const auto& [failure, message] : cases) EXPECT_EQ(ErrorFor(failure).what(), message);
+
+    const ConversionError error = ErrorFor(SystemFailure(FailedStep::Open, odd, ENOENT));
+    EXPECT_EQ(error.path(), odd);
+    EXPECT_EQ(error.MessageShowingPath([](const auto& path) {
+        return std::string("'").append(path.string()).append("'");
+    }),
+              "Cannot open file '/tmp/caf\xFF.bin'. No such file or directory");
+    const ConversionError pathless = ErrorFor(SystemFailure(FailedStep::Write, std::nullopt, EIO));
+    EXPECT_EQ(pathless.path(), std::nullopt);
+    EXPECT_EQ(pathless.MessageShowingPath([](const auto&) { return std::string("x"); }),
+              pathless.what());
 }
 
 TEST(CodePageText, CommandLineTextComesBackAsUtf8) {

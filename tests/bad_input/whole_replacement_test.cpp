@@ -1,0 +1,219 @@
+// An existing output is replaced whole, or written in place where replacing would change
+// what the user has. Through the real tarnwell-convert, each checks what is left of the files.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "tests/bad_input/child_process.h"
+#include "tests/bad_input/test_files.h"
+
+namespace tarnwell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kConverter = TARNWELL_CONVERT_PATH;
+constexpr char kOldOutput[] = "the output of an earlier conversion\n";
+
+test::ProcessResult Shell(const fs::path& dir, const std::string& script) {
+    return test::RunProcess({"sh", "-c", "T='" + kConverter + "'; " + script}, "", dir);
+}
+
+std::size_t EntriesIn(const fs::path& folder) {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+ino_t InodeOf(const fs::path& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+struct KillCase {
+    const char* name;
+    bool reverse;
+    std::uint64_t writtenBeforeKill;
+};
+
+// From the first bytes to past the middle of a 32 MiB text: the process is killed before,
+// while or after it writes its output.
+const KillCase kKillCases[] = {
+    {"ForwardAtOnce", false, 0},
+    {"ForwardAfterTheFirstChunk", false, 64 << 10},
+    {"ForwardHalfWay", false, 16 << 20},
+    {"ReverseAtOnce", true, 0},
+    {"ReverseAfterTheFirstChunk", true, 64 << 10},
+    {"ReverseHalfWay", true, 8 << 20},
+};
+
+void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
+
+class KilledConversionTest : public ::testing::TestWithParam<KillCase> {};
+
+// SIGKILL gives no chance to tidy up: whatever the moment, the output holds its old bytes or
+// the whole new ones, and nothing else is left in the folder.
+TEST_P(KilledConversionTest, LeavesTheOldOutputOrTheWholeNewOne) {
+    const KillCase& kill = GetParam();
+    TempFolder folder;
+    const std::string bytes = RandomBytes(16 << 20, 11);
+    const std::string text = HexDigits(bytes);
+    WriteFile(folder / "in", kill.reverse ? text : bytes);
+    WriteFile(folder / "out", kOldOutput);
+    const std::string whole = kill.reverse ? bytes : text;
+
+    std::vector<std::string> arguments = {"-o", (folder / "out").native(),
+                                          (folder / "in").native()};
+    if (kill.reverse) arguments.insert(arguments.begin(), "-r");
+    ConverterProcess converter(arguments);
+    const ProcessResult result = converter.InterruptOnceWritten(kill.writtenBeforeKill, SIGKILL);
+
+    const std::string left = ReadFile(folder / "out");
+    if (result.exited) {
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_TRUE(left == whole) << "a finished conversion left " << left.size() << " bytes";
+    } else {
+        EXPECT_EQ(result.signal, SIGKILL);
+        EXPECT_TRUE(left == kOldOutput || left == whole)
+            << "the output holds " << left.size() << " bytes of neither";
+    }
+    EXPECT_EQ(EntriesIn(folder.path()), 2u) << "something was left beside the files";
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, KilledConversionTest, ::testing::ValuesIn(kKillCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The replaced file keeps its mode, owner and group, and is a new file under the same name.
+TEST(WholeReplacement, TheNewFileKeepsTheOldOnesModeOwnerAndGroup) {
+    TempFolder folder;
+    WriteFile(folder / "in.bin", "AB");
+    WriteFile(folder / "out.txt", kOldOutput);
+    ASSERT_EQ(chown((folder / "out.txt").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod((folder / "out.txt").c_str(), 0640), 0);
+    const ino_t before = InodeOf(folder / "out.txt");
+
+    const ProcessResult result =
+        RunConverter({"-o", (folder / "out.txt").native(), (folder / "in.bin").native()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadFile(folder / "out.txt"), "4142");
+    EXPECT_NE(InodeOf(folder / "out.txt"), before);
+    struct stat now {};
+    ASSERT_EQ(stat((folder / "out.txt").c_str(), &now), 0);
+    EXPECT_EQ(now.st_mode & 07777, 0640u);
+    EXPECT_EQ(now.st_uid, 65534u);
+    EXPECT_EQ(now.st_gid, 65534u);
+    EXPECT_EQ(EntriesIn(folder.path()), 2u);
+}
+
+// Other names of the output see the new text, as they did before replacing existed.
+TEST(InPlace, AnOutputWithAnotherHardLinkIsWrittenWhereItStands) {
+    TempFolder folder;
+    WriteFile(folder / "in.bin", "AB");
+    WriteFile(folder / "out.txt", kOldOutput);
+    fs::create_hard_link(folder / "out.txt", folder / "other-name.txt");
+    const ino_t before = InodeOf(folder / "out.txt");
+
+    const ProcessResult result =
+        RunConverter({"-o", (folder / "out.txt").native(), (folder / "in.bin").native()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadFile(folder / "out.txt"), "4142");
+    EXPECT_EQ(ReadFile(folder / "other-name.txt"), "4142");
+    EXPECT_EQ(InodeOf(folder / "out.txt"), before);
+}
+
+// A user who may write the output but not its folder, or whose new file could not be given
+// the output's owner, has the output written in place.
+TEST(InPlace, AnOutputThatCannotBeReplacedByItsUserIsWrittenWhereItStands) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    struct Case {
+        const char* name;
+        fs::perms folderMode;
+        unsigned outputOwner;
+        fs::perms outputMode;
+    };
+    const Case cases[] = {
+        {"folder without write permission", fs::perms(0755), 65534, fs::perms(0644)},
+        {"output of another owner", fs::perms(0777), 0, fs::perms(0666)},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        fs::permissions(dir.path(), fs::perms(0755));
+        fs::create_directory(dir / "folder");
+        test::WriteFile(dir / "in.bin", "Hi!");
+        test::WriteFile(dir / "folder" / "out.txt", kOldOutput);
+        ASSERT_EQ(chown((dir / "folder" / "out.txt").c_str(), c.outputOwner, c.outputOwner), 0);
+        fs::permissions(dir / "folder" / "out.txt", c.outputMode);
+        fs::permissions(dir / "folder", c.folderMode);
+        const ino_t before = InodeOf(dir / "folder" / "out.txt");
+
+        const auto result = Shell(dir.path(),
+                                  "setpriv --reuid=65534 --regid=65534 --clear-groups "
+                                  "$T -o folder/out.txt in.bin");
+        EXPECT_EQ(result.exitCode, 0) << c.name << ": " << result.standardError;
+        EXPECT_EQ(test::ReadFile(dir / "folder" / "out.txt"), "486921") << c.name;
+        EXPECT_EQ(InodeOf(dir / "folder" / "out.txt"), before) << c.name;
+        struct stat now {};
+        ASSERT_EQ(stat((dir / "folder" / "out.txt").c_str(), &now), 0);
+        EXPECT_EQ(now.st_uid, c.outputOwner) << c.name;
+        EXPECT_EQ(EntriesIn(dir / "folder"), 1u) << c.name;
+    }
+}
+
+// On a disk with room for the text only once the old output is gone, the text takes the old
+// output's place; a new name on the same disk would not have the room.
+TEST(InPlace, ATextThatFitsOnlyInTheOldOutputsPlaceIsWrittenThere) {
+    test::TempDir dir;
+    test::SmallFileSystem small(dir / "small", 1024);
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+    const std::string bytes = test::AsString(test::RandomBytes(300 << 10, 12));
+    test::WriteFile(dir / "in.bin", bytes);
+    test::WriteFile(dir / "small" / "out.txt", std::string(700 << 10, 'o'));
+
+    const auto result = Shell(dir.path(), "$T -o small/out.txt in.bin");
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_TRUE(test::ReadFile(dir / "small" / "out.txt") == HexDigits(bytes));
+    EXPECT_EQ(EntriesIn(dir / "small"), 1u);
+}
+
+// The bytes are staged beside the existing output, which is then replaced: the room they
+// need is theirs alone, with no copy made aside.
+TEST(WholeReplacement, BytesOntoAnExistingOutputOnATightDiskNeedOnlyTheirOwnRoom) {
+    test::TempDir dir;
+    test::SmallFileSystem small(dir / "small", 1024);
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+    const std::string bytes = test::AsString(test::RandomBytes(600 << 10, 13));
+    test::WriteFile(dir / "text.txt", HexDigits(bytes));
+    test::WriteFile(dir / "small" / "out.bin", "");
+
+    const auto result = Shell(dir.path(), "$T -r -o small/out.bin text.txt");
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_TRUE(test::ReadFile(dir / "small" / "out.bin") == bytes);
+    EXPECT_EQ(EntriesIn(dir / "small"), 1u);
+}
+
+// A disk that fills while the text is staged ends in the write error, with the old output
+// kept and the room given back.
+TEST(WholeReplacement, AFullDiskWhileStagingKeepsTheOldOutputAndGivesTheRoomBack) {
+    test::TempDir dir;
+    test::SmallFileSystem small(dir / "small", 1024);
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+    test::WriteFile(dir / "small" / "out.txt", kOldOutput);
+    // From a pipe the text's size shows only as it is written.
+    const auto result =
+        Shell(dir.path(),
+              "head -c 1000000 /dev/zero | $T -o small/out.txt - && echo converted; "
+              "df --output=used -B1 small | tail -1");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardError,
+              "tarnwell-convert: Stream write error. No space left on device.\n");
+    EXPECT_EQ(test::ReadFile(dir / "small" / "out.txt"), kOldOutput);
+    EXPECT_EQ(EntriesIn(dir / "small"), 1u);
+    EXPECT_LT(std::stoull(result.standardOutput), 64u << 10) << "the staged text kept its room";
+}
+
+}  // namespace
+}  // namespace tarnwell::testing
