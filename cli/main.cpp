@@ -76,7 +76,9 @@ int Reported(const std::function<void()>& conversion) {
     try {
         conversion();
     } catch (const ConversionError& error) {
-        PrintError(error.what());
+        PrintError(error.MessageShowingPath([](const std::filesystem::path& path) {
+            return cli::QuotedPathInMessage(path.native());
+        }));
         return 1;
     } catch (const std::bad_alloc&) {
         PrintError(OutOfMemoryError().what());

@@ -102,4 +102,15 @@ std::string QuotedName(std::string_view name) {
     return out;
 }
 
+std::string QuotedPathInMessage(std::string_view path) {
+    for (std::size_t at = 0; at < path.size();) {
+        const std::size_t length = PrintableLength(path.substr(at));
+        if (length == 0) return QuotedName(path);
+        at += length;
+    }
+    std::string quoted(1, '"');
+    quoted.append(path).append(1, '"');
+    return quoted;
+}
+
 }  // namespace tarnwell::cli

@@ -12,4 +12,9 @@ namespace tarnwell::cli {
 // back as the name. Characters are judged by the locale's LC_CTYPE.
 std::string QuotedName(std::string_view name);
 
+// A path in one of the core's messages, which shows it in double quotes ("Cannot open file
+// "/home/ann/logo.png". ..."): so still where the name holds only printable characters,
+// else as QuotedName shows it.
+std::string QuotedPathInMessage(std::string_view path);
+
 }  // namespace tarnwell::cli

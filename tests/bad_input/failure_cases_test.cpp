@@ -37,6 +37,9 @@ struct FailureCase {
     void (*checkFiles)(const Scene&) = nullptr;
     // The input limit is the window's: the command line takes inputs of any size.
     bool pastTheWindowsLimit = false;
+    // Where the command line says it otherwise: it quotes a name that is no text as
+    // coreutils does, so that its bytes show.
+    std::string (*commandLineMessage)(const Scene&) = nullptr;
 };
 
 std::string CannotOpen(const fs::path& path, const std::string& reason) {
@@ -106,6 +109,11 @@ const FailureCase kFailureCases[] = {
      [](const Scene& s) {
          return CannotOpen(s.folder / "caf\xEF\xBF\xBD \xEF\xBF\xBD.bin",
                            "No such file or directory");
+     },
+     false, nullptr, false,
+     [](const Scene& s) {
+         return "Cannot open file '" + s.folder.path().string() +
+                "/caf'$'\\351'' '$'\\377''.bin'. No such file or directory";
      }},
     {"InputLockedByAnotherWriter", Side::Input,
      [](Scene& s) {
@@ -222,7 +230,8 @@ TEST_P(FailureCaseTest, CommandLineExitsWithOneAndKeepsTheExistingOutput) {
 
     ASSERT_TRUE(result.exited) << "ended by signal " << result.signal;
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "tarnwell-convert: " + failure.message(scene) + ".\n");
+    const auto message = failure.commandLineMessage ? failure.commandLineMessage : failure.message;
+    EXPECT_EQ(result.err, "tarnwell-convert: " + message(scene) + ".\n");
     EXPECT_EQ(result.out, "");
     if (failure.failsBeforeReading) {
         EXPECT_LT(result.maxResidentKiB, kMostKiBBeforeReading);

@@ -187,6 +187,11 @@ TEST_F(CommandForms, NamesInMessagesAreQuotedAsCoreutilsQuotesThem) {
     test::WriteFile(dir / "Hex_\x1b[31mRED.txt", "mine");
     const auto kept = Run({"-n", "-O", "\x1b[31mRED"});
     EXPECT_EQ(kept.exitCode, 1);
+    // The core's messages too; a name of printable characters keeps its double quotes.
+    const auto missing = Run({"\x1b[31mgone"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.standardError, "tarnwell-convert: Cannot open file '" + dir.path().string() +
+                                         "/'$'\\033''[31mgone'. No such file or directory.\n");
     EXPECT_EQ(kept.standardError,
               "tarnwell-convert: not replacing 'Hex_'$'\\033''[31mRED.txt': it exists.\n");
 }

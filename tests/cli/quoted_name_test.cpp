@@ -58,5 +58,14 @@ TEST(QuotedName, ShowsBytesAboveAsciiAsEscapesWhereTheLocaleHasNoSuchCharacter) 
     EXPECT_EQ(QuotedName("plain.bin"), "'plain.bin'");
 }
 
+TEST(QuotedName, PathsInTheCoreMessagesKeepTheirDoubleQuotesWherePrintable) {
+    CharacterLocale utf8("C.UTF-8");
+    ASSERT_TRUE(utf8.set());
+    EXPECT_EQ(QuotedPathInMessage("/home/ann/logo.png"), "\"/home/ann/logo.png\"");
+    EXPECT_EQ(QuotedPathInMessage("/tmp/with blank/it's"), "\"/tmp/with blank/it's\"");
+    EXPECT_EQ(QuotedPathInMessage("/tmp/caf\xe9.bin"), "'/tmp/caf'$'\\351''.bin'");
+    EXPECT_EQ(QuotedPathInMessage("/tmp/\x1b[2J"), "'/tmp/'$'\\033''[2J'");
+}
+
 }  // namespace
 }  // namespace tarnwell::cli
