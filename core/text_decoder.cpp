@@ -184,6 +184,9 @@ TextDecoder::TextDecoder(const ConversionOptions& options)
         fastPath_ = prefix_.empty() ? FastPath::PlainHex : FastPath::PrefixedHex;
     else
         fastPath_ = FastPath::Decimal;
+    // Where the first item may begin the text and its prefix begins with the mark, a mark
+    // there is the prefix's.
+    atStart_ = format_ == OutputFormat::CByteArray || !prefix_.starts_with(kByteOrderMark);
 }
 
 // Skips a byte-order mark at the very start, whatever the format, before the text is read;

@@ -60,3 +60,5 @@ seed text-hex-odd eval 'header 0 0; printf "414\r\n24 3"'
 seed text-dec-mark eval 'header $((1 + (1 << 5))) 0; printf "\xef\xbb\xbf1,2,\n3"'
 seed text-c-mark eval 'header 2 0; printf "\xef\xbb\xbf{1, 2};"'
 seed text-c-xxd eval 'header $((2 + (5 << 5))) 0; printf "unsigned char hi_txt[] = {\n  0x48, 0x69, 0x21\n};\nunsigned int hi_txt_len = 3;\n"'
+# A prefix that begins with a byte-order mark: at the start of the text it is the prefix's.
+seed prefix-byte-order-mark eval 'header 5 4; printf "\xef\xbb\xbfx\x01\x02"'

@@ -179,6 +179,18 @@ TEST_F(TextDecoderTest, TakesWhatEditorsAndMailDoToTheText) {
          "\x01\x02"},
         {OutputFormat::CByteArray, {}, "\xEF\xBB\xBF{1};", "\x01"},
         {OutputFormat::CByteArray, {}, "\xEF\xBB{1};", "\x01"},  // text before the "{"
+        // A prefix that begins with the mark (U+FEFF) keeps it; in C the prefix comes later.
+        {OutputFormat::Dec,
+         "\xEF\xBB\xBF"
+         "x",
+         "\xEF\xBB\xBF"
+         "x1,\xEF\xBB\xBF"
+         "x2,",
+         "\x01\x02"},
+        {OutputFormat::CByteArray, "\xEF\xBB\xBF",
+         "\xEF\xBB\xBF{\xEF\xBB\xBF"
+         "1};",
+         "\x01"},
         // No separator after the last number, with or without a line end after it.
         {OutputFormat::Dec, {}, "1,2,3", "\x01\x02\x03"},
         {OutputFormat::Dec, {}, "1,2,3\r\n", "\x01\x02\x03"},
