@@ -17,20 +17,19 @@ constexpr std::size_t kChunkBytes = 128 << 10;
 // A prefix so long that a chunk's text would outgrow this takes fewer bytes a step.
 constexpr std::size_t kLargestChunkText = 8 << 20;
 
-// A small input needs no full chunk: a buffer for its size (or a little more, in case it
-// grows) costs less to clear than one for 128 KiB, which counts in a short run.
-constexpr std::size_t kSmallestChunkBytes = 4 << 10;
+// A small input needs no full chunk: a buffer for its size costs less to clear than one for
+// 128 KiB, which counts in a short run. A file may grow while it is read: its chunks are
+// never smaller than this.
+constexpr std::size_t kSmallestFileChunkBytes = 4 << 10;
 
 // The encoder with a buffer for one chunk's text. The header goes out with the first
 // chunk's text rather than in a write of its own.
 class ChunkEncoder {
   public:
-    ChunkEncoder(const ConversionOptions& options, std::optional<std::uint64_t> inputSize)
-        : encoder_(options) {
-        chunkBytes_ = kChunkBytes;
-        if (inputSize)
-            chunkBytes_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(
-                std::bit_ceil(*inputSize + 1), kSmallestChunkBytes, kChunkBytes));
+    // Takes at most `largestChunk` bytes a step.
+    ChunkEncoder(const ConversionOptions& options, std::uint64_t largestChunk) : encoder_(options) {
+        chunkBytes_ =
+            static_cast<std::size_t>(std::clamp<std::uint64_t>(largestChunk, 1, kChunkBytes));
         while (chunkBytes_ > 1 && encoder_.RoomFor(chunkBytes_) > kLargestChunkText)
             chunkBytes_ /= 2;
         text_.resize(encoder_.header().size() + encoder_.RoomFor(chunkBytes_));
@@ -84,7 +83,10 @@ void ReportProgress(ConversionObserver* observer, std::uint64_t done,
 
 void StreamText(InputFile& input, const ConversionOptions& options, TextSink& sink,
                 std::uint64_t byteLimit, ConversionObserver* observer) {
-    ChunkEncoder encoder(options, input.knownSize());
+    const std::optional<std::uint64_t> size = input.knownSize();
+    ChunkEncoder encoder(
+        options, size ? std::max<std::uint64_t>(std::bit_ceil(*size + 1), kSmallestFileChunkBytes)
+                      : kChunkBytes);
     std::vector<char> bytes(encoder.chunkBytes());
     std::uint64_t total = 0;
     while (const std::size_t got = input.ReadChunk(bytes.data(), encoder.chunkBytes())) {
