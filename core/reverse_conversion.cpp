@@ -1,6 +1,7 @@
 #include "core/reverse_conversion.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <vector>
 
@@ -25,13 +26,18 @@ using TextSource = std::function<std::size_t(char*, std::size_t)>;
 
 void DecodeToSink(TextDecoder& decoder, const TextSource& read, std::optional<std::uint64_t> size,
                   TextSink& sink, ConversionObserver* observer = nullptr) {
-    std::vector<char> text(kChunkText);
+    // A short text takes buffers of its size (never under 4 KiB, as a file may grow), which
+    // cost less to clear than full ones in a short run.
+    const std::size_t chunk = size ? static_cast<std::size_t>(std::clamp<std::uint64_t>(
+                                         std::bit_ceil(*size + 1), 4 << 10, kChunkText))
+                                   : kChunkText;
+    std::vector<char> text(chunk);
     // A piece of text lists at most as many bytes as it has characters; Finish adds one.
-    std::vector<char> bytes(kChunkText + 1);
+    std::vector<char> bytes(chunk + 1);
     auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
     std::uint64_t textRead = 0;
     try {
-        while (const std::size_t got = read(text.data(), kChunkText)) {
+        while (const std::size_t got = read(text.data(), chunk)) {
             const std::size_t decoded = decoder.Decode({text.data(), got}, out);
             if (decoded != 0) sink.Write({bytes.data(), decoded});
             textRead += got;
