@@ -2,7 +2,8 @@
 # Times tarnwell-convert side by side with the write limit (dd writing a file of the text's
 # size) and with the tools a user would pick instead (basenc, od, xxd), on 256 MiB of random
 # bytes. Each pair of commands runs alternately, RUNS times; the medians are compared, and
-# the peak memory (maximum resident set) of our runs is shown.
+# the peak memory (maximum resident set) of our runs is shown. The load average at the start
+# is shown too: figures from a machine that others share are noisy.
 # Usage: bench/compare.sh [BUILD_DIR] [RUNS]   (default: build, 7 runs)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,6 +16,7 @@ input="$work/random.bin"
 size_mib=256
 
 [[ -x "$convert" ]] || { echo "no $convert: build first" >&2; exit 1; }
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 head -c $((size_mib << 20)) /dev/urandom > "$input"
 # One untimed read first: the first reads of a freshly written file are slower here.
 cat "$input" > /dev/null
@@ -58,15 +60,21 @@ for format in hex dec c; do
         "dd if=/dev/zero of='$work/dd.out' bs=1M count=$mib status=none" "$fresh"
 done
 
-echo "== existing output (-o onto a file that exists), hex (target 2.5 against dd to a new file)"
-# Emptying a file and writing it again makes ext4 start writing it back when it is closed
-# (its auto_da_alloc safeguard): dd onto an existing file pays the same, so both are shown.
-pair "hex -o existing file / dd to a new file" "'$convert' -o '$work/out' '$input'" \
-    "dd if=/dev/zero of='$work/dd.out' bs=1M count=$((size_mib * 2)) status=none" \
-    "$fresh; echo old > '$work/out'"
+echo "== existing output (-o onto a file that exists), hex, against dd onto an existing file (target 1.3)"
+# The old file is replaced whole by a text written beside it; dd empties the old file and
+# writes it again. Emptying a file and writing it again makes ext4 start writing it back when
+# it is closed (its auto_da_alloc safeguard), so dd pays for that where we do not.
 pair "hex -o existing file / dd onto an existing file" "'$convert' -o '$work/out' '$input'" \
     "dd if=/dev/zero of='$work/dd.out' bs=1M count=$((size_mib * 2)) status=none" \
-    "$fresh; echo old > '$work/out'; echo old > '$work/dd.out'"
+    "$fresh; head -c 1M /dev/zero > '$work/out'; head -c 1M /dev/zero > '$work/dd.out'"
+
+echo "== peak memory onto an existing file, 1 GiB input (target 24 MiB)"
+truncate -s 1G "$work/big.bin"
+echo old > "$work/out"
+timed "$work/big" "'$convert' -o '$work/out' '$work/big.bin'"
+printf '%-44s %d MiB, %s s\n' "hex -o existing file, 1 GiB" \
+    $(($(cut -d' ' -f2 "$work/big") >> 10)) "$(cut -d' ' -f1 "$work/big")"
+rm -f "$work/big.bin" "$work/out" "$work/big"
 
 echo "== standard output to a file, against the usual tools (ratio = theirs / ours)"
 "$convert" "$input" > "$work/ours.txt"; basenc --base16 -w0 "$input" > "$work/theirs.txt"

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "core/byte_formatter.h"
+#include "core/conversion_observer.h"
 #include "core/platform/code_page.h"
 #include "core/text_encoder.h"
+#include "core/text_stream.h"
 
 namespace {
 
@@ -100,6 +102,30 @@ BENCHMARK_CAPTURE(FormatWarm, DecPrefixed, ConversionOptions{OutputFormat::Dec, 
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FormatWarm, CByteArray, ConversionOptions{OutputFormat::CByteArray, false, ""})
     ->Unit(benchmark::kMillisecond);
+
+// Takes the text and lets it go, so that only the file job's own loop is measured.
+class DiscardingSink : public tarnwell::TextSink {
+  public:
+    void Write(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
+};
+
+// The file job's chunk loop over 64 MiB, with no observer and with the window's: what being
+// watched and stoppable costs.
+void StreamWatched(benchmark::State& state, bool watched) {
+    tarnwell::SetAnsiCodePage("UTF-8");
+    const auto& bytes = RandomInput();
+    DiscardingSink sink;
+    for (auto _ : state) {
+        tarnwell::SharedProgress progress;
+        tarnwell::StreamText(bytes, {OutputFormat::Hex, false, ""}, sink,
+                             watched ? &progress : nullptr);
+        benchmark::DoNotOptimize(progress.bytesDone());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+BENCHMARK_CAPTURE(StreamWatched, Unwatched, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StreamWatched, WithSharedProgress, true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(Format, Hex, ConversionOptions{OutputFormat::Hex, false, ""})
     ->Unit(benchmark::kMillisecond);

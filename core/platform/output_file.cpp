@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "core/platform/file_writing.h"
 #include "core/platform/system_failure.h"
 
 namespace tarnwell {
@@ -50,6 +51,10 @@ void WriteAll(int fd, std::string_view text) {
         text.remove_prefix(static_cast<std::size_t>(written));
     }
 }
+
+void DescriptorSink::Write(std::string_view text) { WriteAll(fd_, text); }
+
+void OutputFile::Write(std::string_view text) { WriteAll(fd_.get(), text); }
 
 void ReportFileSizeLimitAsWriteError() { signal(SIGXFSZ, SIG_IGN); }
 

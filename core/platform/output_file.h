@@ -10,19 +10,12 @@
 
 namespace tarnwell {
 
-// Writes every byte to an open descriptor, or raises a Write failure.
-void WriteAll(int fd, std::string_view text);
-
-// Why a text of `textSize` bytes cannot be written to the open file `fd` (EFBIG past the
-// file-size limit, ENOSPC past the room on its disk, counting `freedBytes` that emptying
-// a file there gives back), or 0 when it can or the system cannot say.
-int ReasonTextWillNotFit(int fd, std::uint64_t textSize, std::uint64_t freedBytes);
-
-// Hands text to a descriptor that someone else owns, such as standard output.
+// Hands text to a descriptor that someone else owns, such as standard output. Raises a
+// Write failure.
 class DescriptorSink : public TextSink {
   public:
     explicit DescriptorSink(int fd) : fd_(fd) {}
-    void Write(std::string_view text) override { WriteAll(fd_, text); }
+    void Write(std::string_view text) override;
 
   private:
     int fd_;
@@ -50,7 +43,7 @@ class OutputFile : public TextSink {
     // not, raises a Create failure with the reason and leaves the file as it was.
     void EmptyFor(std::uint64_t textSize);
 
-    void Write(std::string_view text) override { WriteAll(fd_.get(), text); }
+    void Write(std::string_view text) override;
     // Raises a Write failure when closing reports a write that failed late.
     void Close();
 

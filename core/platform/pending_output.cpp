@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/file_writing.h"
 #include "core/platform/system_failure.h"
 
 namespace tarnwell {
