@@ -18,6 +18,7 @@
 #include "core/platform/input_file.h"
 #include "core/platform/output_file.h"
 #include "core/reverse_conversion.h"
+#include "core/system_failure_message.h"
 #include "core/text_stream.h"
 #include "core/version.h"
 
@@ -45,23 +46,25 @@ InputFile OpenInput(const std::string& path) {
 }
 
 // One input to the output path, or to standard output when there is none; with -r its text
-// back into bytes.
+// back into bytes. Inputs of any size are taken, as filters take them.
 void Convert(const std::string& inputPath, const std::optional<std::filesystem::path>& outputPath,
              const ConversionOptions& options, bool reverse) {
-    InputFile input = OpenInput(inputPath);
-    if (outputPath) {
+    RaisingConversionErrors([&] {
+        InputFile input = OpenInput(inputPath);
+        if (outputPath) {
+            if (reverse)
+                ReverseConvertInput(input, *outputPath, options);
+            else
+                ConvertInput(input, *outputPath, options, nullptr, kNoInputLimit);
+            return;
+        }
+        // As other filters do, the output leaves as the input is read.
+        DescriptorSink standardOutput(STDOUT_FILENO);
         if (reverse)
-            ReverseConvertInput(input, *outputPath, options);
+            StreamBytes(input, options, standardOutput);
         else
-            ConvertInput(input, *outputPath, options);
-        return;
-    }
-    // As other filters do, the output leaves as the input is read, whatever its size.
-    DescriptorSink standardOutput(STDOUT_FILENO);
-    if (reverse)
-        StreamBytes(input, options, standardOutput);
-    else
-        StreamText(input, options, standardOutput);
+            StreamText(input, options, standardOutput);
+    });
 }
 
 // Runs one conversion and reports its failure. Returns the exit status.

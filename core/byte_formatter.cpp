@@ -11,8 +11,8 @@ namespace tarnwell {
 
 std::string FormatBytes(std::span<const std::uint8_t> bytes, const ConversionOptions& options) {
     const std::uint64_t size = TextEncoder(options).TextSize(bytes);
-    EnsureMemoryAvailable(size);
     try {
+        EnsureMemoryAvailable(size);
         std::string text;
         text.reserve(size);
         StringSink sink(text);

@@ -1,10 +1,11 @@
 #include "core/file_conversion.h"
 
-#include <string>
+#include <optional>
 
-#include "core/platform/input_file.h"
+#include "core/held_input.h"
 #include "core/platform/output_file.h"
 #include "core/platform/pending_output.h"
+#include "core/system_failure_message.h"
 #include "core/text_encoder.h"
 #include "core/text_stream.h"
 
@@ -12,62 +13,78 @@ namespace tarnwell {
 
 namespace {
 
-// The path the open descriptor was reached by, links resolved, so that a file replaced
-// through a symbolic link is replaced where it stands and the link stays.
-std::filesystem::path ResolvedPath(int fd, const std::filesystem::path& fallback) {
-    std::error_code error;
-    const auto target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
-    return !error && target.is_absolute() ? target : fallback;
-}
-
-void ConvertOntoExistingOutput(InputFile& input, const std::filesystem::path& outputPath,
-                               const ConversionOptions& options, ConversionObserver* observer) {
-    const PageBuffer bytes = input.ReadAll();
-    input.Close();
-    OutputFile output(outputPath);
-    // Where the folder takes no file without a name, a file converted onto itself is
-    // written in place like any other existing output.
-    if (input.IsSameFileAs(output.fd())) {
-        if (auto pending = PendingOutput::Begin(ResolvedPath(output.fd(), outputPath))) {
-            StreamText(bytes.bytes(), options, *pending, observer);
-            pending->ReplaceFile(output.info());
-            return;
-        }
+void ConvertInPlace(InputFile& input, OutputFile& output, std::optional<std::uint64_t> leastText,
+                    const ConversionOptions& options, std::uint64_t inputLimit,
+                    ConversionObserver* observer) {
+    // Nothing is touched yet: a stop asked for meanwhile still keeps the old content.
+    StopIfAsked(observer);
+    if (output.isInput()) {
+        // The file's own bytes go as it is emptied: they are read whole first.
+        const PageBuffer bytes = ReadWholeInput(input, inputLimit);
+        output.EmptyFor(TextEncoder(options).TextSize(bytes.bytes()));
+        StreamText(bytes.bytes(), options, output, observer);
+    } else {
+        output.EmptyFor(leastText.value_or(0));
+        StreamText(input, options, output, inputLimit, observer);
     }
-    output.EmptyFor(TextEncoder(options).TextSize(bytes.bytes()));
-    StreamText(bytes.bytes(), options, output, observer);
     output.Close();
 }
 
+void ConvertOntoExistingOutput(InputFile& input, const std::filesystem::path& outputPath,
+                               const ConversionOptions& options, std::uint64_t inputLimit,
+                               ConversionObserver* observer) {
+    OutputFile output(outputPath, &input);
+    std::optional<std::uint64_t> leastText;
+    if (const auto size = input.knownSize())
+        leastText = TextEncoder(options).ShortestTextSize(*size);
+    auto replacement = PendingOutput::BeginReplacing(output);
+    // A text that fits only where the old file stands is written there.
+    if (replacement && leastText && !replacement->HasRoomFor(*leastText) &&
+        output.HasRoomFor(*leastText))
+        replacement.reset();
+    if (!replacement)
+        return ConvertInPlace(input, output, leastText, options, inputLimit, observer);
+    if (leastText) replacement->CheckRoomFor(*leastText);
+    StreamText(input, options, *replacement, inputLimit, observer);
+    replacement->Replace(output);
+}
+
 void Convert(InputFile& input, const std::filesystem::path& outputPath,
-             const ConversionOptions& options, ConversionObserver* observer) {
-    input.CheckKnownSizeWithinLimit();
+             const ConversionOptions& options, std::uint64_t inputLimit,
+             ConversionObserver* observer) {
+    CheckKnownSizeWithin(input, inputLimit);
     if (PathIsFree(outputPath)) {
         if (auto pending = PendingOutput::Begin(outputPath)) {
             if (const auto size = input.knownSize())
                 pending->CheckRoomFor(TextEncoder(options).ShortestTextSize(*size));
-            StreamText(input, options, *pending, kMaxInputSize, observer);
+            StreamText(input, options, *pending, inputLimit, observer);
             input.Close();
             pending->Publish();
             return;
         }
     }
-    ConvertOntoExistingOutput(input, outputPath, options, observer);
+    ConvertOntoExistingOutput(input, outputPath, options, inputLimit, observer);
 }
 
 }  // namespace
 
 ConversionOutcome ConvertFile(const std::filesystem::path& inputPath,
                               const std::filesystem::path& outputPath,
-                              const ConversionOptions& options, ConversionObserver* observer) {
-    InputFile input(inputPath);
-    return ConvertInput(input, outputPath, options, observer);
+                              const ConversionOptions& options, ConversionObserver* observer,
+                              std::uint64_t inputLimit) {
+    ConversionOutcome outcome = ConversionOutcome::Completed;
+    RaisingConversionErrors([&] {
+        InputFile input(inputPath);
+        outcome = ConvertInput(input, outputPath, options, observer, inputLimit);
+    });
+    return outcome;
 }
 
 ConversionOutcome ConvertInput(InputFile& input, const std::filesystem::path& outputPath,
-                               const ConversionOptions& options, ConversionObserver* observer) {
+                               const ConversionOptions& options, ConversionObserver* observer,
+                               std::uint64_t inputLimit) {
     try {
-        Convert(input, outputPath, options, observer);
+        RaisingConversionErrors([&] { Convert(input, outputPath, options, inputLimit, observer); });
     } catch (const JobStopped&) {
         return ConversionOutcome::Stopped;
     }

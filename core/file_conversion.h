@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 #include "core/conversion_observer.h"
 #include "core/conversion_options.h"
+#include "core/input_limit.h"
 #include "core/platform/input_file.h"
 
 namespace tarnwell {
@@ -11,22 +13,28 @@ namespace tarnwell {
 // Converts the input file and writes its text to the output path, replacing any file there.
 // Raises ConversionError on failure.
 //
-// A new output is written aside as the input is read, a chunk at a time, and appears at its
-// path only when whole. An output that exists already keeps its identity: the input is read
-// whole and let go first (so the output may be the input itself), and the output is
-// emptied and written only once the text is known to fit. A file converted onto itself is
-// replaced by its text made whole beside it, so a failure never costs it its bytes.
+// The text is made a chunk at a time and never held whole. A new output is written aside and
+// appears at its path only when whole. An output that exists already is locked first and
+// then replaced whole by a file written beside it (keeping its mode, owner and group), so a
+// failure or an interruption leaves the old file or the whole text. Where replacing would
+// change what the user has (other hard links, not a regular file, a folder that takes no new
+// file, an owner that cannot be kept, or a text that fits only in the old file's place), the
+// file is emptied and written in place; a file converted onto itself in place is read whole
+// first.
 //
-// `observer`, where given, is told of the progress after each chunk and may stop the job,
-// which then returns ConversionOutcome::Stopped having published nothing.
+// Inputs larger than `inputLimit` bytes fail with "Out of memory while expanding memory
+// stream". `observer`, where given, is told of the progress after each chunk and may stop
+// the job, which then returns ConversionOutcome::Stopped having published nothing.
 ConversionOutcome ConvertFile(const std::filesystem::path& inputPath,
                               const std::filesystem::path& outputPath,
                               const ConversionOptions& options,
-                              ConversionObserver* observer = nullptr);
+                              ConversionObserver* observer = nullptr,
+                              std::uint64_t inputLimit = kMaxInputSize);
 
 // The same for an input opened already, such as standard input.
 ConversionOutcome ConvertInput(InputFile& input, const std::filesystem::path& outputPath,
                                const ConversionOptions& options,
-                               ConversionObserver* observer = nullptr);
+                               ConversionObserver* observer = nullptr,
+                               std::uint64_t inputLimit = kMaxInputSize);
 
 }  // namespace tarnwell

@@ -1,10 +1,15 @@
 #include "core/reverse_conversion.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "core/conversion_error.h"
+#include "core/held_input.h"
+#include "core/input_limit.h"
 #include "core/platform/output_file.h"
 #include "core/platform/pending_output.h"
+#include "core/system_failure_message.h"
 #include "core/text_decoder.h"
 #include "core/text_stream.h"
 
@@ -15,45 +20,80 @@ namespace {
 // Text read per step: the text and its bytes stay in the processor's caches.
 constexpr std::size_t kChunkText = 256 << 10;
 
-void DecodeToSink(TextDecoder& decoder, InputFile& input, TextSink& sink,
-                  ConversionObserver* observer = nullptr) {
+// Fills the room given with the next piece of text and returns its length, 0 at the end.
+using TextSource = std::function<std::size_t(char*, std::size_t)>;
+
+void DecodeToSink(TextDecoder& decoder, const TextSource& read, std::optional<std::uint64_t> size,
+                  TextSink& sink, ConversionObserver* observer = nullptr) {
     std::vector<char> text(kChunkText);
     // A piece of text lists at most as many bytes as it has characters; Finish adds one.
     std::vector<char> bytes(kChunkText + 1);
     auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
     std::uint64_t textRead = 0;
     try {
-        while (const std::size_t got = input.ReadChunk(text.data(), kChunkText)) {
-            const std::size_t size = decoder.Decode({text.data(), got}, out);
-            if (size != 0) sink.Write({bytes.data(), size});
+        while (const std::size_t got = read(text.data(), kChunkText)) {
+            const std::size_t decoded = decoder.Decode({text.data(), got}, out);
+            if (decoded != 0) sink.Write({bytes.data(), decoded});
             textRead += got;
-            ReportProgress(observer, textRead, input.knownSize());
+            ReportProgress(observer, textRead, size);
         }
-        if (const std::size_t size = decoder.Finish(out)) sink.Write({bytes.data(), size});
+        if (const std::size_t decoded = decoder.Finish(out)) sink.Write({bytes.data(), decoded});
     } catch (const ConversionError&) {
         // The bytes before a fault in the text go out first, as a filter's would.
-        if (const std::size_t size = decoder.BytesBeforeFault()) sink.Write({bytes.data(), size});
+        if (const std::size_t decoded = decoder.BytesBeforeFault())
+            sink.Write({bytes.data(), decoded});
         throw;
     }
+}
+
+void DecodeToSink(TextDecoder& decoder, InputFile& input, TextSink& sink,
+                  ConversionObserver* observer = nullptr) {
+    DecodeToSink(
+        decoder, [&](char* room, std::size_t size) { return input.ReadChunk(room, size); },
+        input.knownSize(), sink, observer);
+}
+
+// Where the output cannot be replaced whole, the bytes are written straight to it as they
+// are decoded: an error part-way then leaves the bytes before it. A file decoded onto
+// itself is read whole first.
+void ReverseConvertInPlace(TextDecoder& decoder, InputFile& input, OutputFile& output,
+                           ConversionObserver* observer) {
+    StopIfAsked(observer);
+    if (output.isInput()) {
+        const PageBuffer text = ReadWholeInput(input, kNoInputLimit);
+        std::size_t done = 0;
+        const auto read = [&](char* room, std::size_t size) {
+            const std::size_t piece = std::min(size, text.size() - done);
+            std::copy_n(text.data() + done, piece, room);
+            done += piece;
+            return piece;
+        };
+        output.EmptyFor(0);
+        DecodeToSink(decoder, read, text.size(), output, observer);
+    } else {
+        output.EmptyFor(0);
+        DecodeToSink(decoder, input, output, observer);
+    }
+    output.Close();
 }
 
 void ReverseConvert(InputFile& input, const std::filesystem::path& outputPath,
                     const ConversionOptions& options, ConversionObserver* observer) {
     TextDecoder decoder(options);  // an ambiguous prefix is refused before anything is touched
-    if (auto pending = PendingOutput::Begin(outputPath)) {
-        DecodeToSink(decoder, input, *pending, observer);
-        input.Close();  // the output may be the input itself
-        pending->Publish();
-        return;
+    if (PathIsFree(outputPath)) {
+        if (auto pending = PendingOutput::Begin(outputPath)) {
+            DecodeToSink(decoder, input, *pending, observer);
+            input.Close();
+            pending->Publish();
+            return;
+        }
     }
-    // Where the output's folder cannot take a file without a name, the bytes are written
-    // straight to the path as they are decoded: an error part-way then leaves the bytes
-    // before it. A missing folder is reported by the path's own error, and the input itself
-    // as output by its lock, before it is emptied.
-    OutputFile output(outputPath);
-    output.EmptyFor(0);
-    DecodeToSink(decoder, input, output, observer);
-    output.Close();
+    // A missing folder is reported by the path's own error.
+    OutputFile output(outputPath, &input);
+    auto replacement = PendingOutput::BeginReplacing(output);
+    if (!replacement) return ReverseConvertInPlace(decoder, input, output, observer);
+    DecodeToSink(decoder, input, *replacement, observer);
+    replacement->Replace(output);
 }
 
 }  // namespace
@@ -67,7 +107,7 @@ ConversionOutcome ReverseConvertInput(InputFile& input, const std::filesystem::p
                                       const ConversionOptions& options,
                                       ConversionObserver* observer) {
     try {
-        ReverseConvert(input, outputPath, options, observer);
+        RaisingConversionErrors([&] { ReverseConvert(input, outputPath, options, observer); });
     } catch (const JobStopped&) {
         return ConversionOutcome::Stopped;
     }

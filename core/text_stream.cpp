@@ -62,11 +62,15 @@ class ChunkEncoder {
 
 }  // namespace
 
+void StopIfAsked(const ConversionObserver* observer) {
+    if (observer && observer->StopRequested()) throw JobStopped{};
+}
+
 void ReportProgress(ConversionObserver* observer, std::uint64_t done,
                     std::optional<std::uint64_t> size) {
     if (!observer) return;
     observer->Progressed(done, size);
-    if (observer->StopRequested()) throw JobStopped{};
+    StopIfAsked(observer);
 }
 
 void StreamText(InputFile& input, const ConversionOptions& options, TextSink& sink,

@@ -19,6 +19,9 @@ struct JobStopped {};
 void ReportProgress(ConversionObserver* observer, std::uint64_t done,
                     std::optional<std::uint64_t> size);
 
+// Raises JobStopped where `observer`, if any, asks for the stop.
+void StopIfAsked(const ConversionObserver* observer);
+
 // Reads the input to its end a chunk at a time and hands its text to `sink` as it is made,
 // so memory stays the same whatever the input's size. Raises "Out of memory while
 // expanding memory stream" once more than `byteLimit` bytes have come.

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/conversion_error.h"
+#include <new>
 
 namespace tarnwell {
 
@@ -41,7 +41,7 @@ std::optional<std::uint64_t> AvailableMemory() {
 
 void EnsureMemoryAvailable(std::uint64_t bytes) {
     auto available = AvailableMemory();
-    if (available && bytes > *available) ThrowOutOfMemory();
+    if (available && bytes > *available) throw std::bad_alloc();
 }
 
 void OverrideAvailableMemoryForTesting(std::optional<std::uint64_t> bytes) {

@@ -9,7 +9,7 @@ namespace tarnwell {
 // or nothing when the system does not say.
 std::optional<std::uint64_t> AvailableMemory();
 
-// Raises "Out of memory" when `bytes` more would not fit. Linux rarely refuses an
+// Raises std::bad_alloc when `bytes` more would not fit. Linux rarely refuses an
 // allocation outright; it kills the process later instead, so we ask first.
 void EnsureMemoryAvailable(std::uint64_t bytes);
 

@@ -11,9 +11,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "core/conversion_error.h"
-#include "core/platform/available_memory.h"
-#include "core/platform/system_messages.h"
+#include "core/platform/system_failure.h"
 
 namespace tarnwell {
 
@@ -21,8 +19,8 @@ namespace {
 
 // Reading in pieces of this size is markedly faster here than one read of the whole file.
 constexpr std::uint64_t kLargestRead = 1 << 20;
-// Reads of unknown length check memory again after each such step.
-constexpr std::uint64_t kGrowthStep = 64 << 20;
+// A file replaced this many times while we open it is read as it was last opened.
+constexpr int kOpenAttempts = 8;
 
 // Files of /proc, /sys, cgroup and other pseudo file systems are regular but report a size
 // that is not their content's, often 0; an empty file read to its end costs one read.
@@ -33,6 +31,15 @@ bool SizeIsTrustworthy(int fd, const struct stat& info) {
     return fs.f_type != PROC_SUPER_MAGIC && fs.f_type != SYSFS_MAGIC;
 }
 
+// Whether the path still names the open file: a converter that replaced it whole between
+// our open and our lock has put its text under the name in a new file.
+bool PathStillNames(const std::filesystem::path& path, int fd) {
+    struct stat named {
+    }, opened{};
+    return stat(path.c_str(), &named) != 0 || fstat(fd, &opened) != 0 ||
+           (named.st_dev == opened.st_dev && named.st_ino == opened.st_ino);
+}
+
 }  // namespace
 
 InputFile::InputFile(int fd) : fd_(fd) {}
@@ -40,65 +47,39 @@ InputFile::InputFile(int fd) : fd_(fd) {}
 InputFile::InputFile(const std::filesystem::path& path) : InputFile(Open(path)) {}
 
 InputFile InputFile::Open(const std::filesystem::path& path) {
-    const auto openError = [&](int error) {
-        return ConversionError(CannotOpenFileMessage(path, SystemErrorDescription(error)));
-    };
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) throw openError(errno);
-    InputFile input(fd);
-    // Others may read along with us, but nobody writes while we read. The size is taken
-    // only once we hold the lock, so a writer that finished just before cannot cut it short.
-    if (flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        throw ConversionError(CannotOpenFileMessage(path, FileInUseDescription()));
-    input.Inspect(openError);
-    return input;
+    for (int attempt = 1;; ++attempt) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) throw SystemFailure(FailedStep::Open, path, errno);
+        InputFile input(fd);
+        // Others may read along with us, but nobody writes while we read. The size is taken
+        // only once we hold the lock, so a writer that finished just before cannot cut it
+        // short.
+        if (flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            throw SystemFailure::FileInUse(FailedStep::Open, path);
+        if (attempt < kOpenAttempts && !PathStillNames(path, fd)) continue;
+        input.Inspect(path);
+        return input;
+    }
 }
 
 InputFile InputFile::StandardInput() {
-    const auto openError = [](int error) {
-        return ConversionError(CannotOpenStandardInputMessage(SystemErrorDescription(error)));
-    };
     const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) throw openError(errno);
+    if (fd < 0) throw SystemFailure(FailedStep::Open, std::nullopt, errno);
     InputFile input(fd);
-    input.Inspect(openError);
+    input.Inspect(std::nullopt);
     // What was read of it already is not ours to count.
     if (input.knownSize_ && lseek(fd, 0, SEEK_CUR) != 0) input.knownSize_.reset();
     return input;
 }
 
-void InputFile::Inspect(const std::function<ConversionError(int)>& openError) {
+void InputFile::Inspect(const std::optional<std::filesystem::path>& path) {
     struct stat info {};
-    if (fstat(fd_.get(), &info) != 0) throw openError(errno);
-    if (S_ISDIR(info.st_mode)) throw openError(EISDIR);
-    device_ = info.st_dev;
-    inode_ = info.st_ino;
+    if (fstat(fd_.get(), &info) != 0) throw SystemFailure(FailedStep::Open, path, errno);
+    if (S_ISDIR(info.st_mode)) throw SystemFailure(FailedStep::Open, path, EISDIR);
     if (SizeIsTrustworthy(fd_.get(), info)) knownSize_ = static_cast<std::uint64_t>(info.st_size);
 }
 
 void InputFile::Close() { fd_.Reset(); }
-
-void InputFile::CheckKnownSizeWithinLimit() const {
-    if (knownSize_ && *knownSize_ > kMaxInputSize) throw ConversionError(kInputTooLargeMessage);
-}
-
-bool InputFile::IsSameFileAs(int fd) const {
-    struct stat info {};
-    return fstat(fd, &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
-}
-
-PageBuffer InputFile::ReadAll() {
-    if (!knownSize_) return ReadToEnd();
-    CheckKnownSizeWithinLimit();
-    const std::uint64_t size = *knownSize_;
-    EnsureMemoryAvailable(size);
-    PageBuffer buffer = PageBuffer::Allocate(size);
-    buffer.Prepare(0, size);
-    for (std::uint64_t done = 0; done < size;)
-        done += ReadChunk(buffer.data() + done, static_cast<std::size_t>(size - done));
-    buffer.set_size(size);
-    return buffer;
-}
 
 std::size_t InputFile::ReadChunk(char* destination, std::size_t room) {
     if (knownSize_)
@@ -109,30 +90,12 @@ std::size_t InputFile::ReadChunk(char* destination, std::size_t room) {
     for (;;) {
         const ssize_t got = read(fd_.get(), destination, room);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0 || (got == 0 && knownSize_)) throw ConversionError(kReadErrorMessage);
+        if (got < 0) throw SystemFailure(FailedStep::Read, std::nullopt, errno);
+        // A file that ends before its size gives the system no reason to tell.
+        if (got == 0 && knownSize_) throw SystemFailure(FailedStep::Read, std::nullopt, 0);
         consumed_ += static_cast<std::uint64_t>(got);
         return static_cast<std::size_t>(got);
     }
-}
-
-PageBuffer InputFile::ReadToEnd() {
-    // Room for one byte past the limit tells a stream that is too large from one that just
-    // fits. The buffer grows a step at a time, each step checked against free memory.
-    constexpr std::uint64_t kMostRoom = kMaxInputSize + 1;
-    PageBuffer buffer;
-    std::uint64_t done = 0;
-    for (;;) {
-        if (done == buffer.capacity()) {
-            EnsureMemoryAvailable(kGrowthStep);
-            buffer.Grow(std::min(buffer.capacity() + kGrowthStep, kMostRoom));
-        }
-        const std::size_t got = ReadChunk(buffer.data() + done, buffer.capacity() - done);
-        if (got == 0) break;
-        done += got;
-        if (done > kMaxInputSize) throw ConversionError(kInputTooLargeMessage);
-    }
-    buffer.set_size(done);
-    return buffer;
 }
 
 }  // namespace tarnwell

@@ -3,16 +3,15 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <string>
 
-#include "core/conversion_error.h"
-#include "core/platform/system_messages.h"
+#include "core/platform/system_failure.h"
 
 namespace tarnwell {
 
@@ -21,10 +20,6 @@ namespace {
 // Writing a large text in pieces of this size keeps the kernel's page-cache bookkeeping
 // and dirty-page throttling in small steps; one huge write is often several times slower.
 constexpr std::size_t kLargestWrite = 1 << 20;
-
-[[noreturn]] void ThrowCannotCreate(const std::filesystem::path& path, const std::string& reason) {
-    throw ConversionError(CannotCreateFileMessage(path, reason));
-}
 
 std::uint64_t RoundUp(std::uint64_t value, std::uint64_t step) {
     return step == 0 ? value : (value + step - 1) / step * step;
@@ -49,7 +44,9 @@ void WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
         ssize_t written = write(fd, text.data(), std::min(text.size(), kLargestWrite));
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) throw ConversionError(kWriteErrorMessage);
+        if (written < 0) throw SystemFailure(FailedStep::Write, std::nullopt, errno);
+        // A device that takes nothing and says nothing is full.
+        if (written == 0) throw SystemFailure(FailedStep::Write, std::nullopt, ENOSPC);
         text.remove_prefix(static_cast<std::size_t>(written));
     }
 }
@@ -58,27 +55,42 @@ void ReportFileSizeLimitAsWriteError() { signal(SIGXFSZ, SIG_IGN); }
 
 void ReportClosedPipeAsWriteError() { signal(SIGPIPE, SIG_IGN); }
 
-OutputFile::OutputFile(const std::filesystem::path& path)
+OutputFile::OutputFile(const std::filesystem::path& path, InputFile* input)
     : path_(path), fd_(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666)) {
     // No O_TRUNC: a file is emptied only once we hold its lock and know the text fits.
-    if (!fd_.valid()) ThrowCannotCreate(path, SystemErrorDescription(errno));
-    if (fstat(fd_.get(), &info_) != 0) ThrowCannotCreate(path, SystemErrorDescription(errno));
-    if (S_ISREG(info_.st_mode) && flock(fd_.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        ThrowCannotCreate(path, FileInUseDescription());
+    if (!fd_.valid()) throw SystemFailure(FailedStep::Create, path, errno);
+    struct stat info {};
+    if (fstat(fd_.get(), &info) != 0) throw SystemFailure(FailedStep::Create, path, errno);
+    regular_ = S_ISREG(info.st_mode);
+    size_ = static_cast<std::uint64_t>(info.st_size);
+    heldBytes_ = static_cast<std::uint64_t>(info.st_blocks) * 512;
+    if (input) {
+        struct stat read {};
+        isInput_ = fstat(input->fd_.get(), &read) == 0 && read.st_dev == info.st_dev &&
+                   read.st_ino == info.st_ino;
+    }
+    if (!regular_) return;
+    // Our own shared lock on the input would refuse the exclusive one on another descriptor:
+    // the input's lock becomes exclusive instead, and is held as long as the input is open.
+    const int lockHolder = isInput_ ? input->fd_.get() : fd_.get();
+    if (flock(lockHolder, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        throw SystemFailure::FileInUse(FailedStep::Create, path);
+}
+
+bool OutputFile::HasRoomFor(std::uint64_t textSize) const {
+    return !regular_ || ReasonTextWillNotFit(fd_.get(), textSize, heldBytes_) == 0;
 }
 
 void OutputFile::EmptyFor(std::uint64_t textSize) {
-    if (!S_ISREG(info_.st_mode)) return;
-    // The blocks the file holds now come free when it is emptied.
-    const auto held = static_cast<std::uint64_t>(info_.st_blocks) * 512;
-    if (const int reason = ReasonTextWillNotFit(fd_.get(), textSize, held))
-        ThrowCannotCreate(path_, SystemErrorDescription(reason));
-    if (info_.st_size != 0 && ftruncate(fd_.get(), 0) != 0)
-        ThrowCannotCreate(path_, SystemErrorDescription(errno));
+    if (!regular_) return;
+    if (const int reason = ReasonTextWillNotFit(fd_.get(), textSize, heldBytes_))
+        throw SystemFailure(FailedStep::Create, path_, reason);
+    if (size_ != 0 && ftruncate(fd_.get(), 0) != 0)
+        throw SystemFailure(FailedStep::Create, path_, errno);
 }
 
 void OutputFile::Close() {
-    if (!fd_.Close()) throw ConversionError(kWriteErrorMessage);
+    if (!fd_.Close()) throw SystemFailure(FailedStep::Write, std::nullopt, errno);
 }
 
 }  // namespace tarnwell

@@ -1,22 +1,21 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
 
 #include "core/platform/descriptor.h"
+#include "core/platform/input_file.h"
 #include "core/text_sink.h"
 
 namespace tarnwell {
 
-// Writes every byte to an open descriptor, or raises "Stream write error".
+// Writes every byte to an open descriptor, or raises a Write failure.
 void WriteAll(int fd, std::string_view text);
 
 // Why a text of `textSize` bytes cannot be written to the open file `fd` (EFBIG past the
 // file-size limit, ENOSPC past the room on its disk, counting `freedBytes` that emptying
-// the file gives back), or 0 when it can or the system cannot say.
+// a file there gives back), or 0 when it can or the system cannot say.
 int ReasonTextWillNotFit(int fd, std::uint64_t textSize, std::uint64_t freedBytes);
 
 // Hands text to a descriptor that someone else owns, such as standard output.
@@ -29,41 +28,50 @@ class DescriptorSink : public TextSink {
     int fd_;
 };
 
-// An output written where it stands: an existing file keeps its identity (links, owner,
-// permissions). It is opened write-only, as the shell opens `>`: a pipe waits for its
-// reader, and a file the user may write but not read is taken. A regular file is locked
-// against other converters before it is emptied, so one that another converter is writing
-// is never cut short.
+// An output where it stands, opened and locked: the file the text replaces whole (see
+// PendingOutput::BeginReplacing), or else the file written in place. It is opened
+// write-only, as the shell opens `>`: a pipe waits for its reader, and a file the user may
+// write but not read is taken. A regular file is locked against other converters before
+// anything is decided, so one that another converter is writing is never touched.
 class OutputFile : public TextSink {
   public:
-    // Opens or creates the file without emptying it. Raises "Cannot create file ...".
-    explicit OutputFile(const std::filesystem::path& path);
+    // Opens or creates the file without emptying it. Where it is `input`'s own file, the
+    // input's lock becomes the exclusive one. Raises a Create failure, for a file in use too.
+    explicit OutputFile(const std::filesystem::path& path, InputFile* input = nullptr);
 
-    int fd() const { return fd_.get(); }
-    const struct stat& info() const { return info_; }
+    // The output is the input itself.
+    bool isInput() const { return isInput_; }
 
-    // Empties the file for a text of `textSize` bytes, once sure it will fit: where the
-    // disk or the file-size limit (ulimit -f) has no room for it, raises "Cannot create
-    // file ..." with the reason and leaves the file as it was.
+    // Whether a text of `textSize` bytes fits in the file's place: on its disk, counting the
+    // room that emptying it gives back, and within the file-size limit (ulimit -f).
+    bool HasRoomFor(std::uint64_t textSize) const;
+
+    // Empties the file for a text of `textSize` bytes, once sure it will fit: where it will
+    // not, raises a Create failure with the reason and leaves the file as it was.
     void EmptyFor(std::uint64_t textSize);
 
     void Write(std::string_view text) override { WriteAll(fd_.get(), text); }
-    // Raises "Stream write error" when closing reports a write that failed late.
+    // Raises a Write failure when closing reports a write that failed late.
     void Close();
 
   private:
+    friend class PendingOutput;  // which puts a new file in its place
+
     std::filesystem::path path_;
     Descriptor fd_;
-    struct stat info_ {};
+    bool isInput_ = false;
+    bool regular_ = false;
+    std::uint64_t size_ = 0;
+    std::uint64_t heldBytes_ = 0;  // the disk's room the content takes
 };
 
 // Makes a write past the process's file-size limit (ulimit -f) fail, so that it is reported
-// as "Stream write error", instead of SIGXFSZ ending the process. Called once at start-up.
+// as a write error, instead of SIGXFSZ ending the process. Called once at start-up.
 void ReportFileSizeLimitAsWriteError();
 
-// Makes a write to a pipe whose reader has left fail, so that it is reported as "Stream
-// write error", instead of SIGPIPE ending the process. For the window, which must outlive a
-// failed conversion; the command line ends on SIGPIPE as any writer does.
+// Makes a write to a pipe whose reader has left fail, so that it is reported as a write
+// error, instead of SIGPIPE ending the process. For the window, which must outlive a failed
+// conversion; the command line ends on SIGPIPE as any writer does.
 void ReportClosedPipeAsWriteError();
 
 }  // namespace tarnwell

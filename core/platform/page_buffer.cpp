@@ -8,7 +8,6 @@
 #include <new>
 #include <utility>
 
-#include "core/conversion_error.h"
 #include "core/platform/available_memory.h"
 
 namespace tarnwell {
@@ -25,7 +24,7 @@ std::size_t RoundUp(std::size_t value, std::size_t step) {
 
 char* MapPages(std::size_t bytes) {
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) ThrowOutOfMemory();
+    if (block == MAP_FAILED) throw std::bad_alloc();
     // No MADV_HUGEPAGE: on the virtual machines we measured, fresh huge pages cost three to
     // five times more to first touch than ordinary pages (a 512 MiB text: 1.5 s against 0.45 s).
     return static_cast<char*>(block);
@@ -38,7 +37,7 @@ PageBuffer PageBuffer::Allocate(std::size_t capacity) {
     if (capacity == 0) return buffer;
     if (capacity < kMappingThreshold) {
         buffer.data_ = static_cast<char*>(::operator new(capacity, std::nothrow));
-        if (!buffer.data_) ThrowOutOfMemory();
+        if (!buffer.data_) throw std::bad_alloc();
     } else {
         EnsureMemoryAvailable(capacity);
         buffer.mappedBytes_ = RoundUp(capacity, kMappingStep);
@@ -56,7 +55,7 @@ void PageBuffer::Grow(std::size_t capacity) {
     } else {
         assert(mappedBytes_ != 0);  // a heap block cannot grow in place
         void* moved = mremap(data_, mappedBytes_, mapped, MREMAP_MAYMOVE);
-        if (moved == MAP_FAILED) ThrowOutOfMemory();
+        if (moved == MAP_FAILED) throw std::bad_alloc();
         data_ = static_cast<char*>(moved);
     }
     mappedBytes_ = mapped;

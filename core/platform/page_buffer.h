@@ -20,10 +20,10 @@ class PageBuffer {
     PageBuffer(const PageBuffer&) = delete;
     PageBuffer& operator=(const PageBuffer&) = delete;
 
-    // Raises "Out of memory" when the system cannot hold `capacity` bytes.
+    // Raises std::bad_alloc when the system cannot hold `capacity` bytes.
     static PageBuffer Allocate(std::size_t capacity);
     // Enlarges an empty buffer, or one that has grown before, without copying it: the caller
-    // checks memory as the buffer fills. Raises "Out of memory" on failure.
+    // checks memory as the buffer fills. Raises std::bad_alloc on failure.
     void Grow(std::size_t capacity);
 
     char* data() { return data_; }

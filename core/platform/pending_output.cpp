@@ -1,15 +1,14 @@
 #include "core/platform/pending_output.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 #include <vector>
 
-#include "core/conversion_error.h"
-#include "core/platform/output_file.h"
-#include "core/platform/system_messages.h"
+#include "core/platform/system_failure.h"
 
 namespace tarnwell {
 
@@ -18,6 +17,18 @@ namespace {
 std::filesystem::path FolderOf(const std::filesystem::path& path) {
     const auto folder = path.parent_path();
     return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+Descriptor OpenUnnamedIn(const std::filesystem::path& folder) {
+    return Descriptor(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_NOCTTY, 0666));
+}
+
+// The path the open descriptor was reached by, links resolved, so that a file replaced
+// through a symbolic link is replaced where it stands and the link stays.
+std::filesystem::path ResolvedPath(int fd, const std::filesystem::path& fallback) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+    return !error && target.is_absolute() ? target : fallback;
 }
 
 // Linking a file without a name by its descriptor needs a privilege; its /proc entry does
@@ -44,7 +55,8 @@ void CopyContent(int from, std::uint64_t size, TextSink& sink) {
         const ssize_t got = pread(from, piece.data(), std::min<std::uint64_t>(kPiece, size - done),
                                   static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) throw ConversionError(kReadErrorMessage);
+        if (got < 0) throw SystemFailure(FailedStep::Read, std::nullopt, errno);
+        if (got == 0) throw SystemFailure(FailedStep::Read, std::nullopt, 0);
         sink.Write({piece.data(), static_cast<std::size_t>(got)});
         done += static_cast<std::uint64_t>(got);
     }
@@ -57,19 +69,47 @@ bool PathIsFree(const std::filesystem::path& path) {
     return lstat(path.c_str(), &info) != 0 && errno == ENOENT;
 }
 
-PendingOutput::PendingOutput(std::filesystem::path path, Descriptor fd)
-    : path_(std::move(path)), fd_(std::move(fd)) {}
+PendingOutput::PendingOutput(std::filesystem::path path, std::filesystem::path target,
+                             Descriptor fd)
+    : path_(std::move(path)), target_(std::move(target)), fd_(std::move(fd)) {}
 
 std::optional<PendingOutput> PendingOutput::Begin(const std::filesystem::path& path) {
     if (path.empty() || !path.has_filename()) return std::nullopt;
-    Descriptor fd(open(FolderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_NOCTTY, 0666));
+    Descriptor fd = OpenUnnamedIn(FolderOf(path));
     if (!fd.valid()) return std::nullopt;
-    return PendingOutput(path, std::move(fd));
+    return PendingOutput(path, path, std::move(fd));
+}
+
+std::optional<PendingOutput> PendingOutput::BeginReplacing(const OutputFile& existing) {
+    const std::filesystem::path target = ResolvedPath(existing.fd_.get(), existing.path_);
+    if (!existing.regular_ || !target.has_filename()) return std::nullopt;
+    Descriptor fd = OpenUnnamedIn(FolderOf(target));
+    if (!fd.valid()) return std::nullopt;
+    PendingOutput pending(existing.path_, target, std::move(fd));
+    if (!pending.TakeIdentityOf(existing.fd_.get())) return std::nullopt;
+    return pending;
+}
+
+bool PendingOutput::TakeIdentityOf(int existing) {
+    struct stat old {
+    }, made{};
+    if (fstat(existing, &old) != 0 || fstat(fd_.get(), &made) != 0) return false;
+    // Other links would keep the old bytes; another file system's file cannot be renamed over.
+    if (old.st_nlink > 1 || old.st_dev != made.st_dev) return false;
+    // Only root may give a file away: a file of another owner is written in place instead.
+    if ((old.st_uid != made.st_uid || old.st_gid != made.st_gid) &&
+        fchown(fd_.get(), old.st_uid, old.st_gid) != 0)
+        return false;
+    return fchmod(fd_.get(), old.st_mode & 07777) == 0;
+}
+
+bool PendingOutput::HasRoomFor(std::uint64_t leastSize) const {
+    return ReasonTextWillNotFit(fd_.get(), leastSize, 0) == 0;
 }
 
 void PendingOutput::CheckRoomFor(std::uint64_t leastSize) const {
     if (const int reason = ReasonTextWillNotFit(fd_.get(), leastSize, 0))
-        throw ConversionError(CannotCreateFileMessage(path_, SystemErrorDescription(reason)));
+        throw SystemFailure(FailedStep::Create, path_, reason);
 }
 
 void PendingOutput::Write(std::string_view text) {
@@ -78,42 +118,50 @@ void PendingOutput::Write(std::string_view text) {
 }
 
 void PendingOutput::Publish() {
-    if (!LinkAt(fd_.get(), path_)) {
-        // The name was taken meanwhile, or cannot be linked: write the content where the
-        // name stands, which reports what is wrong with the path.
-        OutputFile output(path_);
-        output.EmptyFor(size_);
-        CopyContent(fd_.get(), size_, output);
-        output.Close();
+    if (LinkAt(fd_.get(), target_)) {
+        if (!fd_.Close()) throw SystemFailure(FailedStep::Write, std::nullopt, errno);
+        AnnounceWritten(target_);
         return;
     }
-    if (!fd_.Close()) throw ConversionError(kWriteErrorMessage);
-    AnnounceWritten(path_);
+    // The name was taken meanwhile, or cannot be linked: the file there is replaced as any
+    // existing output is, which reports what is wrong with the path.
+    OutputFile existing(path_);
+    PendingOutput replacement(path_, ResolvedPath(existing.fd_.get(), path_), std::move(fd_));
+    if (existing.regular_ && replacement.TakeIdentityOf(existing.fd_.get())) {
+        replacement.Replace(existing);
+        return;
+    }
+    existing.EmptyFor(size_);
+    CopyContent(replacement.fd_.get(), size_, existing);
+    existing.Close();
 }
 
-void PendingOutput::ReplaceFile(const struct stat& replaced) {
-    // Only root may give a file away; anyone else keeps the new file as their own, and then
-    // without the set-user and set-group bits, which would lend their rights to the wrong one.
-    const bool ownerKept = fchown(fd_.get(), replaced.st_uid, replaced.st_gid) == 0;
-    fchmod(fd_.get(), replaced.st_mode & (ownerKept ? 07777 : 0777));
-    // A name of our own in the same folder, then one rename: the path names either the old
-    // file or the new one at every moment.
-    const std::filesystem::path folder = FolderOf(path_);
+void PendingOutput::Replace(OutputFile& existing) {
+    RenameOver();
+    existing.fd_.Reset();
+}
+
+void PendingOutput::RenameOver() {
+    // A name of our own in the same folder, then one rename straight after: the path names
+    // either the old file or the new one at every moment, and only a kill between the two
+    // steps could leave the name of our own behind.
+    const std::filesystem::path folder = FolderOf(target_);
+    const std::string prefix =
+        "." + target_.filename().native() + ".tarnwell-" + std::to_string(getpid()) + "-";
     std::filesystem::path aside;
     for (unsigned attempt = 0;; ++attempt) {
-        aside = folder / ("." + path_.filename().native() + "." + std::to_string(getpid()) + "." +
-                          std::to_string(attempt) + ".tmp");
+        aside = folder / (prefix + std::to_string(attempt) + ".tmp");
         if (LinkAt(fd_.get(), aside)) break;
         if (errno != EEXIST || attempt == 100)
-            throw ConversionError(CannotCreateFileMessage(path_, SystemErrorDescription(errno)));
+            throw SystemFailure(FailedStep::Create, path_, errno);
     }
-    if (rename(aside.c_str(), path_.c_str()) != 0) {
+    if (rename(aside.c_str(), target_.c_str()) != 0) {
         const int error = errno;
         unlink(aside.c_str());
-        throw ConversionError(CannotCreateFileMessage(path_, SystemErrorDescription(error)));
+        throw SystemFailure(FailedStep::Create, path_, error);
     }
-    if (!fd_.Close()) throw ConversionError(kWriteErrorMessage);
-    AnnounceWritten(path_);
+    if (!fd_.Close()) throw SystemFailure(FailedStep::Write, std::nullopt, errno);
+    AnnounceWritten(target_);
 }
 
 }  // namespace tarnwell

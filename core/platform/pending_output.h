@@ -1,12 +1,12 @@
 #pragma once
 
-#include <sys/stat.h>
-
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
 #include "core/platform/descriptor.h"
+#include "core/platform/output_file.h"
 #include "core/text_sink.h"
 
 namespace tarnwell {
@@ -16,35 +16,45 @@ bool PathIsFree(const std::filesystem::path& path);
 
 // An output written aside, to a file with no name in the output's folder, and put at its
 // path only once whole: a failure or an interruption before then leaves nothing behind,
-// and any file at the path as it was.
+// and any file at the path as it was. Failures are raised as SystemFailure.
 class PendingOutput : public TextSink {
   public:
-    // Nothing where the output's folder cannot take a file without a name (a missing
-    // folder, a file system without them) or the path has no file name.
+    // A new output. Nothing where the output's folder cannot take a file without a name (a
+    // missing folder, a file system without them) or the path has no file name.
     static std::optional<PendingOutput> Begin(const std::filesystem::path& path);
 
-    // Raises "Cannot create file ..." with the reason when the disk or the file-size limit
-    // (ulimit -f) has no room for `leastSize` bytes, so a text that cannot fit is not
-    // written until the disk is full.
+    // A file to take the place of `existing` whole, with its mode, owner and group; through
+    // a symbolic link, the link's target is replaced and the link stays. Nothing where
+    // replacing would change what the user has: the file has other hard links or is not a
+    // regular file, its folder takes no new file, or its owner or group cannot be kept.
+    static std::optional<PendingOutput> BeginReplacing(const OutputFile& existing);
+
+    // Whether the disk and the file-size limit (ulimit -f) have room for `leastSize` bytes.
+    bool HasRoomFor(std::uint64_t leastSize) const;
+    // Raises a Create failure with the reason where they have not, so that a text that
+    // cannot fit is not written until the disk is full.
     void CheckRoomFor(std::uint64_t leastSize) const;
 
-    // Raises "Stream write error", for a full disk too.
+    // Raises a Write failure, for a full disk too.
     void Write(std::string_view text) override;
 
     // Gives the written content the output's name. Where something holds the name already
-    // (it was taken meanwhile), that file's content is replaced in place, as OutputFile
-    // does it. Raises "Cannot create file ..." or "Stream write error".
+    // (it was taken meanwhile), that file is replaced as BeginReplacing would, or else its
+    // content is replaced in place.
     void Publish();
 
-    // Puts the written content in place of the file at the path, whose mode it takes, and
-    // its owner where the system allows. Raises "Cannot create file ..." when the folder
-    // refuses the new name.
-    void ReplaceFile(const struct stat& replaced);
+    // Puts the written content in place of `existing` in one rename, while its lock is still
+    // held, and then lets it go.
+    void Replace(OutputFile& existing);
 
   private:
-    PendingOutput(std::filesystem::path path, Descriptor fd);
+    PendingOutput(std::filesystem::path path, std::filesystem::path target, Descriptor fd);
+    // Takes the identity of the file open at `existing`; false where it cannot.
+    bool TakeIdentityOf(int existing);
+    void RenameOver();
 
-    std::filesystem::path path_;
+    std::filesystem::path path_;    // as given, for messages
+    std::filesystem::path target_;  // where the file is put, links resolved
     Descriptor fd_;
     std::uint64_t size_ = 0;
 };

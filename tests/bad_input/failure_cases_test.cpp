@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/conversion_error.h"
-#include "core/platform/input_file.h"
+#include "core/input_limit.h"
 #include "tests/bad_input/scene.h"
 
 namespace tarnwell::testing {
@@ -35,6 +35,8 @@ struct FailureCase {
     bool failsBeforeReading = false;
     // Output side only: what must hold of the files afterwards.
     void (*checkFiles)(const Scene&) = nullptr;
+    // The input limit is the window's: the command line takes inputs of any size.
+    bool pastTheWindowsLimit = false;
 };
 
 std::string CannotOpen(const fs::path& path, const std::string& reason) {
@@ -117,9 +119,10 @@ const FailureCase kFailureCases[] = {
          MakeSparseFile(s.input, kMaxInputSize + 1);
      },
      [](const Scene&) { return std::string("Out of memory while expanding memory stream"); },
-     kFailsBeforeReading},
+     kFailsBeforeReading, nullptr, true},
     {"InputIsDevZero", Side::Input, [](Scene& s) { s.input = "/dev/zero"; },
-     [](const Scene&) { return std::string("Out of memory while expanding memory stream"); }},
+     [](const Scene&) { return std::string("Out of memory while expanding memory stream"); },
+     kMayRead, nullptr, true},
     // 64 MiB with a prefix of 64 KiB would make 4 TiB of text.
     {"TextTooLargeForTheDisk", Side::Input,
      [](Scene& s) {
@@ -157,8 +160,8 @@ const FailureCase kFailureCases[] = {
          WithOrdinaryInput(s);
          s.output = "/dev/full";
      },
-     [](const Scene&) { return std::string("Stream write error"); }, kMayRead,
-     [](const Scene& s) { EXPECT_EQ(ReadFile(s.input), std::string(kInputBytes, 3)); }},
+     [](const Scene&) { return std::string("Stream write error. No space left on device"); },
+     kMayRead, [](const Scene& s) { EXPECT_EQ(ReadFile(s.input), std::string(kInputBytes, 3)); }},
     {"OutputLockedByAnotherWriter", Side::Output,
      [](Scene& s) {
          WithOrdinaryInput(s);
@@ -208,6 +211,7 @@ TEST_P(FailureCaseTest, ConvertFileRaisesTheMessageAndCreatesNoOutput) {
 
 TEST_P(FailureCaseTest, CommandLineExitsWithOneAndKeepsTheExistingOutput) {
     const FailureCase& failure = GetParam();
+    if (failure.pastTheWindowsLimit) GTEST_SKIP() << "the command line takes inputs of any size";
     Scene scene;
     SetUpScene(failure, scene);
     if (failure.side == Side::Input)

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/conversion_error.h"
+#include "core/input_limit.h"
 #include "core/platform/available_memory.h"
-#include "core/platform/input_file.h"
 #include "tests/bad_input/scene.h"
 
 namespace tarnwell::testing {
@@ -25,21 +25,26 @@ struct MemoryCase {
     std::uint64_t textSize;  // the size of the output text, at least
     // Memory the machine claims to have, from the input's and the text's sizes.
     std::uint64_t (*available)(std::uint64_t input, std::uint64_t text);
+    // The input converted onto itself where it cannot be replaced (it has a second name), so
+    // that it is read whole before it is emptied: the one conversion that holds its input.
+    bool ontoItselfInPlace;
     bool converts;
 };
 
 const MemoryCase kMemoryCases[] = {
     {"HexWithRoomToSpare", 4 * kMiB, OutputFormat::Hex, 8 * kMiB,
-     [](std::uint64_t input, std::uint64_t text) { return input + text + kMiB; }, true},
-    {"HexWithRoomForTheInputOnly", 4 * kMiB, OutputFormat::Hex, 8 * kMiB,
-     [](std::uint64_t input, std::uint64_t) { return input + kMiB; }, true},
-    {"CByteArrayWithRoomForTheInputOnly", 4 * kMiB, OutputFormat::CByteArray, 12 * kMiB,
-     [](std::uint64_t input, std::uint64_t) { return input + kMiB; }, true},
+     [](std::uint64_t input, std::uint64_t text) { return input + text + kMiB; }, false, true},
     {"HexWithRoomForHalfTheInput", 4 * kMiB, OutputFormat::Hex, 8 * kMiB,
-     [](std::uint64_t input, std::uint64_t) { return input / 2; }, false},
+     [](std::uint64_t input, std::uint64_t) { return input / 2; }, false, true},
+    {"CByteArrayWithRoomForAQuarterOfTheInput", 4 * kMiB, OutputFormat::CByteArray, 12 * kMiB,
+     [](std::uint64_t input, std::uint64_t) { return input / 4; }, false, true},
+    {"InPlaceWithRoomForTheInputOnly", 4 * kMiB, OutputFormat::Hex, 8 * kMiB,
+     [](std::uint64_t input, std::uint64_t) { return input + kMiB; }, true, true},
+    {"InPlaceWithRoomForHalfTheInput", 4 * kMiB, OutputFormat::Hex, 8 * kMiB,
+     [](std::uint64_t input, std::uint64_t) { return input / 2; }, true, false},
     // At the size limit but not past it: the memory, not the limit, stops it.
-    {"InputAtTheSizeLimit", kMaxInputSize, OutputFormat::Hex, 2 * kMaxInputSize,
-     [](std::uint64_t, std::uint64_t) { return 64 * kMiB; }, false},
+    {"InPlaceAtTheSizeLimit", kMaxInputSize, OutputFormat::Hex, 2 * kMaxInputSize,
+     [](std::uint64_t, std::uint64_t) { return 64 * kMiB; }, true, false},
 };
 
 // Names the case in gtest's messages instead of dumping its bytes.
@@ -58,6 +63,11 @@ TEST_P(MemoryCaseTest, ConvertsOnlyWhatTheMachineCanHold) {
     scene.options.format = memory.format;
     MakeSparseFile(scene.input, memory.inputSize);
     WriteFile(scene.output, kPreviousOutput);
+    if (memory.ontoItselfInPlace) {
+        std::filesystem::remove(scene.output);
+        std::filesystem::create_hard_link(scene.input, scene.output);
+        scene.output = scene.input;
+    }
     OverrideAvailableMemoryForTesting(memory.available(memory.inputSize, memory.textSize));
 
     if (memory.converts) {
@@ -70,7 +80,10 @@ TEST_P(MemoryCaseTest, ConvertsOnlyWhatTheMachineCanHold) {
         } catch (const ConversionError& error) {
             EXPECT_STREQ(error.what(), "Out of memory");
         }
-        EXPECT_EQ(ReadFile(scene.output), kPreviousOutput);
+        if (memory.ontoItselfInPlace)
+            EXPECT_EQ(std::filesystem::file_size(scene.output), memory.inputSize);
+        else
+            EXPECT_EQ(ReadFile(scene.output), kPreviousOutput);
     }
 }
 

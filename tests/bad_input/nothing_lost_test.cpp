@@ -28,8 +28,8 @@ std::size_t EntriesIn(const fs::path& folder) {
         std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
-// The text is made whole beside the file before it takes the file's place, so a disk with
-// no room for both keeps the file's own bytes.
+// The text is made whole beside the file before it takes the file's place; a disk with room
+// for it neither there nor in the file's place refuses it at once and keeps the file.
 TEST(NothingLost, AFileConvertedOntoItselfSurvivesAFullDisk) {
     test::TempDir dir;
     test::SmallFileSystem small(dir / "small", 1024);
@@ -39,7 +39,9 @@ TEST(NothingLost, AFileConvertedOntoItselfSurvivesAFullDisk) {
 
     const auto result = Shell(dir / "small", "$T -o x.bin x.bin");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.standardError, "tarnwell-convert: Stream write error.\n");
+    EXPECT_EQ(result.standardError, "tarnwell-convert: Cannot create file \"" +
+                                        (dir / "small" / "x.bin").string() +
+                                        "\". No space left on device.\n");
     EXPECT_TRUE(test::ReadFile(dir / "small" / "x.bin") == bytes) << "the file lost its bytes";
     EXPECT_EQ(EntriesIn(dir / "small"), 1u);
 }

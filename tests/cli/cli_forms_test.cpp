@@ -181,12 +181,10 @@ TEST_F(CommandForms, ReverseWritesWhereNoFileCanBeMadeAside) {
     const auto direct = Bash("$T -r -o /proc/self/fd/1 hex.txt | cat > out.bin");
     EXPECT_EQ(direct.exitCode, 0) << direct.standardError;
     EXPECT_EQ(test::ReadFile(dir / "out.bin"), bytes);
-    // The input itself reached that way is refused by its lock before it is emptied.
+    // The input itself reached that way is known for itself, and replaced whole.
     const auto onto = Bash("$T -r -o /proc/self/fd/3 hex.txt 3<>hex.txt");
-    EXPECT_EQ(onto.exitCode, 1);
-    EXPECT_NE(onto.standardError.find("Cannot create file"), std::string::npos)
-        << onto.standardError;
-    EXPECT_EQ(test::ReadFile(dir / "hex.txt"), text);
+    EXPECT_EQ(onto.exitCode, 0) << onto.standardError;
+    EXPECT_TRUE(test::ReadFile(dir / "hex.txt") == bytes);
 }
 
 TEST_F(CommandForms, ReverseOntoItsOwnInputReplacesIt) {

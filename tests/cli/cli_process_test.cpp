@@ -84,7 +84,8 @@ TEST_F(ConvertCommand, FailureExitsOneWithTheMessageAndAFullStop) {
 
     const auto full = Run({"-o", "/dev/full", "data.bin"});
     EXPECT_EQ(full.exitCode, 1);
-    EXPECT_EQ(full.standardError, "tarnwell-convert: Stream write error.\n");
+    EXPECT_EQ(full.standardError,
+              "tarnwell-convert: Stream write error. No space left on device.\n");
 }
 
 TEST_F(ConvertCommand, UsageErrorsExitTwo) {
@@ -152,7 +153,7 @@ TEST_F(ConvertCommand, FileSizeLimitIsAWriteErrorNotTheEndOfTheProgram) {
     // shows only as it is written; from a file it is known to be too large at once.
     const auto over = Shell(dir.path(), "ulimit -f 300 && cat zeros.bin | $T -f dec -o over.txt -");
     EXPECT_EQ(over.exitCode, 1);
-    EXPECT_EQ(over.standardError, "tarnwell-convert: Stream write error.\n");
+    EXPECT_EQ(over.standardError, "tarnwell-convert: Stream write error. File too large.\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "over.txt"));
     const auto known = Shell(dir.path(), "ulimit -f 300 && $T -f dec -o over.txt zeros.bin");
     EXPECT_EQ(known.exitCode, 1);
@@ -211,7 +212,8 @@ TEST_F(ConvertCommand, StandardOutputStreamsAsTheInputComes) {
 TEST_F(ConvertCommand, StandardOutputEndsWithTheMessageAfterTheTextSoFar) {
     const auto result = Shell(dir.path(), "$T data.bin > /dev/full");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.standardError, "tarnwell-convert: Stream write error.\n");
+    EXPECT_EQ(result.standardError,
+              "tarnwell-convert: Stream write error. No space left on device.\n");
 }
 
 TEST_F(ConvertCommand, XxdTurnsTheHexTextBackIntoTheInput) {

@@ -122,7 +122,7 @@ TEST_F(ConvertFileTest, OutputFailuresNameTheFile) {
     EXPECT_EQ(ErrorOf(dir / "in.bin", dir / "folder"),
               "Cannot create file \"" + base + "/folder\". Is a directory");
     EXPECT_EQ(ErrorOf(dir / "in.bin", ""), "Cannot create file \"\". No such file or directory");
-    EXPECT_EQ(ErrorOf(dir / "in.bin", "/dev/full"), "Stream write error");
+    EXPECT_EQ(ErrorOf(dir / "in.bin", "/dev/full"), "Stream write error. No space left on device");
 }
 
 TEST_F(ConvertFileTest, InputLockedForWritingByAnotherProcessIsInUse) {
@@ -159,23 +159,29 @@ TEST_F(ConvertFileTest, InputOverTheSizeLimitFailsWithoutBeingRead) {
     EXPECT_EQ(ErrorOf(huge, dir / "out.txt"), "Out of memory while expanding memory stream");
     EXPECT_EQ(ReadFile(dir / "out.txt"), "keep me");
 
-    // Exactly at the limit the size is fine; what fails is the memory for it.
-    std::filesystem::resize_file(huge, 2147475456);
-    OverrideAvailableMemoryForTesting(1 << 30);
-    EXPECT_EQ(ErrorOf(huge, dir / "out.txt"), "Out of memory");
+    // The limit is the job's: without it the input is read, and here meets the full device.
+    try {
+        ConvertFile(huge, "/dev/full", {}, nullptr, kNoInputLimit);
+        FAIL() << "expected an error";
+    } catch (const ConversionError& error) {
+        EXPECT_STREQ(error.what(), "Stream write error. No space left on device");
+    }
 }
 
-// Only an existing output needs the input in memory; a new one is made as the input is read.
-TEST_F(ConvertFileTest, InputTooLargeForMemoryFailsOnlyForAnExistingOutput) {
+// Memory stays the same onto new and existing outputs alike; only a file converted onto
+// itself in place (here because it has a second name) is held, and checked against memory.
+TEST_F(ConvertFileTest, OnlyAFileConvertedOntoItselfInPlaceNeedsItsSizeInMemory) {
     WriteFile(dir / "out.txt", "keep me");
     const auto big = dir / "big.bin";
     WriteFile(big, "");
     std::filesystem::resize_file(big, 64 << 20);
     OverrideAvailableMemoryForTesting(32 << 20);
-    EXPECT_EQ(ErrorOf(big, dir / "out.txt"), "Out of memory");
-    EXPECT_EQ(ReadFile(dir / "out.txt"), "keep me");
-    EXPECT_EQ(ErrorOf(big, dir / "new.txt", {OutputFormat::Hex, false, ""}), "");
-    EXPECT_EQ(std::filesystem::file_size(dir / "new.txt"), 128u << 20);
+    EXPECT_EQ(ErrorOf(big, dir / "out.txt"), "");
+    EXPECT_EQ(std::filesystem::file_size(dir / "out.txt"), 128u << 20);
+
+    std::filesystem::create_hard_link(big, dir / "second-name.bin");
+    EXPECT_EQ(ErrorOf(big, big), "Out of memory");
+    EXPECT_EQ(std::filesystem::file_size(dir / "second-name.bin"), 64u << 20);
 }
 
 TEST_F(ConvertFileTest, StreamsWithoutAKnownSizeAreReadToTheirEnd) {
@@ -240,7 +246,7 @@ TEST_F(ConvertFileTest, NewOutputOnAFullDiskIsAWriteErrorAndLeavesNothing) {
     std::thread writer([&] { WriteFile(dir / "pipe", std::string(50000, 'x')); });
     const std::string error = ErrorOf(dir / "pipe", dir / "small" / "out.txt");
     writer.join();
-    EXPECT_EQ(error, "Stream write error");
+    EXPECT_EQ(error, "Stream write error. No space left on device");
     EXPECT_FALSE(std::filesystem::exists(dir / "small" / "out.txt"));
     EXPECT_EQ(FreeBytes(dir / "small"), freeBefore);
 }
@@ -289,14 +295,15 @@ TEST_F(ConvertFileTest, ExistingOutputOverTheFileSizeLimitIsLeftAsItWas) {
 }
 
 // The text of a file converted onto itself is made whole beside it before it takes the
-// file's place: a disk too small for both keeps the file's own bytes.
+// file's place: a disk too small for its text, beside or in its place, keeps its bytes.
 TEST_F(ConvertFileTest, AFileConvertedOntoItselfSurvivesAFullDisk) {
     SmallFileSystem small(dir / "small", 1024);
     if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
     const auto self = dir / "small" / "x.bin";
     const std::string bytes = test::AsString(test::RandomBytes(600 << 10, 3));
     WriteFile(self, bytes);
-    EXPECT_EQ(ErrorOf(self, self), "Stream write error");
+    EXPECT_EQ(ErrorOf(self, self),
+              "Cannot create file \"" + self.string() + "\". No space left on device");
     EXPECT_EQ(ReadFile(self), bytes);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "small"),
                             std::filesystem::directory_iterator()),

@@ -2,9 +2,10 @@
 
 #include <cerrno>
 
+#include "core/conversion_error.h"
 #include "core/error_text.h"
 #include "core/platform/code_page.h"
-#include "core/platform/system_messages.h"
+#include "core/platform/system_failure.h"
 #include "support/full_stop_cases.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/conversion_error.h"
+#include "core/platform/output_file.h"
+#include "core/platform/system_failure.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {
@@ -99,30 +100,57 @@ TEST_F(PendingOutputTest, ANameTakenMeanwhileByAFileInUseIsTheCreateError) {
     try {
         pending->Publish();
         FAIL() << "expected an error";
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + (dir / "out.txt").string() +
-                                                 "\". The file is in use by another process");
+    } catch (const SystemFailure& failure) {
+        EXPECT_EQ(failure.step(), FailedStep::Create);
+        EXPECT_TRUE(failure.fileInUse());
+        EXPECT_EQ(failure.path(), dir / "out.txt");
     }
     EXPECT_EQ(ReadFile(dir / "out.txt"), "being written");
 }
 
-TEST_F(PendingOutputTest, ReplacingAFileTakesItsModeAndLeavesNothingElse) {
-    WriteFile(dir / "self.bin", "original bytes");
-    ASSERT_EQ(chmod((dir / "self.bin").c_str(), 0751), 0);
-    struct stat replaced {};
-    ASSERT_EQ(stat((dir / "self.bin").c_str(), &replaced), 0);
+TEST_F(PendingOutputTest, ReplacingAFileKeepsItsModeOwnerAndGroupAndLeavesNothingElse) {
+    WriteFile(dir / "out.txt", "original bytes");
+    ASSERT_EQ(chmod((dir / "out.txt").c_str(), 0751), 0);
+    ASSERT_EQ(chown((dir / "out.txt").c_str(), 65534, 65534), 0);
 
-    auto pending = PendingOutput::Begin(dir / "self.bin");
+    OutputFile existing(dir / "out.txt");
+    auto pending = PendingOutput::BeginReplacing(existing);
     ASSERT_TRUE(pending);
     pending->Write("6F72");
-    EXPECT_EQ(ReadFile(dir / "self.bin"), "original bytes");
-    pending->ReplaceFile(replaced);
-
-    EXPECT_EQ(ReadFile(dir / "self.bin"), "6F72");
-    struct stat now {};
-    ASSERT_EQ(stat((dir / "self.bin").c_str(), &now), 0);
-    EXPECT_EQ(now.st_mode & 07777, 0751u);
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "original bytes");
     EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    pending->Replace(existing);
+
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "6F72");
+    struct stat now {};
+    ASSERT_EQ(stat((dir / "out.txt").c_str(), &now), 0);
+    EXPECT_EQ(now.st_mode & 07777, 0751u);
+    EXPECT_EQ(now.st_uid, 65534u);
+    EXPECT_EQ(now.st_gid, 65534u);
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+// A link stays a link and its target takes the text; a file with other names, or one that
+// is not a regular file, is not replaced.
+TEST_F(PendingOutputTest, ReplacesOnlyWhatKeepsTheUsersFiles) {
+    std::filesystem::create_directory(dir / "elsewhere");
+    WriteFile(dir / "elsewhere" / "target.txt", "old");
+    std::filesystem::create_symlink(dir / "elsewhere" / "target.txt", dir / "link.txt");
+    {
+        OutputFile existing(dir / "link.txt");
+        auto pending = PendingOutput::BeginReplacing(existing);
+        ASSERT_TRUE(pending);
+        pending->Write("41");
+        pending->Replace(existing);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(ReadFile(dir / "elsewhere" / "target.txt"), "41");
+    EXPECT_EQ(EntriesIn(dir / "elsewhere"), 1u);
+
+    WriteFile(dir / "linked.txt", "old");
+    std::filesystem::create_hard_link(dir / "linked.txt", dir / "second-name.txt");
+    EXPECT_FALSE(PendingOutput::BeginReplacing(OutputFile(dir / "linked.txt")));
+    EXPECT_FALSE(PendingOutput::BeginReplacing(OutputFile("/dev/null")));
 }
 
 }  // namespace
