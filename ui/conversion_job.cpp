@@ -1,6 +1,7 @@
 #include "ui/conversion_job.h"
 
 #include "core/file_conversion.h"
+#include "core/input_limit.h"
 
 namespace tarnwell {
 
@@ -28,7 +29,7 @@ void ConversionJob::start(const std::filesystem::path& inputPath,
     thread_.reset(
         QThread::create([this, inputPath, outputPath, options, observer = progress_.get()] {
             try {
-                outcome_ = ConvertFile(inputPath, outputPath, options, observer);
+                outcome_ = ConvertFile(inputPath, outputPath, options, observer, kMaxInputSize);
             } catch (...) {
                 error_ = std::current_exception();
             }
