@@ -52,13 +52,17 @@ QString WithoutMnemonic(QString caption) {
     return caption.replace(marker, "\\1");
 }
 
-// The save dialog opens where the last output went; before there is one, beside the input.
+// The save dialog opens where the last output went; before there is one, or once it is
+// gone, beside the input; else in the working folder, as it always did.
 QString OutputFolderFor(const QString& inputPath) {
-    const QString last = LastOutputFolder();
-    if (!last.isEmpty() || inputPath.isEmpty()) {
-        return last;
+    for (const QString& folder :
+         {LastOutputFolder(),
+          inputPath.isEmpty() ? QString() : QFileInfo(inputPath).absolutePath()}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+            return folder;
+        }
     }
-    return QFileInfo(inputPath).absolutePath();
+    return {};
 }
 
 }  // namespace

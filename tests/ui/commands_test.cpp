@@ -83,14 +83,16 @@ struct ProposalCase {
     const char* radio;
     QString input;
     QString proposed;
-    QString folder;  // with no output remembered: the input's
+    QString folder;  // with no output remembered: the input's, where it exists
 };
 
 TEST_F(Commands, CancelledSaveDialogTouchesNothingAndShowsNothing) {
     const std::vector<ProposalCase> cases = {
         {"hexRadio", "", "Hex_.txt", ""},
-        {"decRadio", "/data/logo.png", "Dec_logo.txt", "/data"},
-        {"cArrayRadio", "/data/archive.tar.gz", "C_ByteArray_archive.tar.txt", "/data"},
+        {"decRadio", Path("logo.png"), "Dec_logo.txt", scratch.path()},
+        {"cArrayRadio", Path("archive.tar.gz"), "C_ByteArray_archive.tar.txt", scratch.path()},
+        // A folder that does not exist: the working folder, as before.
+        {"hexRadio", "/no such folder/logo.png", "Hex_logo.txt", ""},
     };
     for (const ProposalCase& c : cases) {
         SCOPED_TRACE(c.radio);
