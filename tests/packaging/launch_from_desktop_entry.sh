@@ -11,11 +11,6 @@ entry=$root/share/applications/tarnwell-converter.desktop
 
 source "$(dirname "${BASH_SOURCE[0]}")/../ui/x11_session.sh"
 
-running() {
-    # An orphan that nobody reaps stays a zombie: that counts as ended.
-    [[ -n $1 && -r /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) != Z ]]
-}
-
 start_x_server
 # Only the staged tree may supply the entry and the program.
 export XDG_DATA_HOME=$WORK/home/.local/share XDG_DATA_DIRS=$root/share PATH=$root/bin:$PATH

@@ -6,7 +6,6 @@ set -uo pipefail
 program=$(realpath "$1")
 out=$(realpath "$2")
 source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
-command -v openbox >/dev/null || die "openbox is needed for the title bars (apt-get install openbox)"
 command -v import >/dev/null || die "ImageMagick's import is needed (apt-get install imagemagick)"
 
 # The caption carries the major and minor version of the build the program comes from.
@@ -35,12 +34,7 @@ answer() {
 }
 
 start_x_server
-# openbox keeps a maximise button even on fixed-size windows (it ignores that part of the
-# Motif hints on purpose), where the desktops' window managers drop it: leave it out here.
-sed 's|<titleLayout>.*</titleLayout>|<titleLayout>NLIC</titleLayout>|' /etc/xdg/openbox/rc.xml \
-    >"$WORK/openbox-rc.xml"
-openbox --sm-disable --config-file "$WORK/openbox-rc.xml" >"$WORK/openbox.log" 2>&1 &
-sleep 1
+start_window_manager
 # A tidy folder of its own, since the save dialog and the error box show its full path.
 files=/tmp/tarnwell-demo
 [[ -e "$files" ]] && die "$files is in the way: move it aside first"
