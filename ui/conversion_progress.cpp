@@ -10,6 +10,7 @@ namespace {
 // The bar counts in thousandths: an int cannot count the bytes of a large input.
 constexpr int kSteps = 1000;
 constexpr int kPollMilliseconds = 100;
+constexpr int kDialogWidth = 320;
 
 }  // namespace
 
@@ -47,6 +48,8 @@ void ConversionProgress::update() {
         dialog_->setWindowModality(Qt::NonModal);
         dialog_->setAutoReset(false);
         dialog_->setAutoClose(false);
+        // Wide enough for its title and a long file name, within the window's width.
+        dialog_->setMinimumWidth(kDialogWidth);
         // The Cancel button, and the close button (a close event); Escape rejects the dialog.
         connect(dialog_, &QProgressDialog::canceled, this, &ConversionProgress::cancelRequested);
         connect(dialog_, &QDialog::rejected, this, &ConversionProgress::cancelRequested);
