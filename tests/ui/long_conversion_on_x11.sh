@@ -138,14 +138,16 @@ end_during_conversion() {
     slow_pipe "$files/feed"
     convert_to "$files/feed" "$files/closed/out.txt"
     find_window "Converting feed…" >/dev/null || exit 1
+    local start
+    start=$(date +%s%N)
     "$@"
-    local start=$SECONDS
     wait_for 2 eval '! running "$APP_PID"' || die "still running 2 s after $how"
+    local took=$((($(date +%s%N) - start) / 1000000))
     wait "$APP_PID" 2>/dev/null
     APP_PID=
     [[ -z $(ls -A "$files/closed") ]] || die "$how left $(ls -A "$files/closed")"
     [[ -z $(ls -A "$TMPDIR") ]] || die "$how left $(ls -A "$TMPDIR") in the temporary folder"
-    echo "ok: $how during a conversion ended the program in $((SECONDS - start)) s or less"
+    echo "ok: $how during a conversion ended the program in $took ms, leaving nothing"
 }
 
 close_by_window_manager() {
