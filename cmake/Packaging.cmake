@@ -61,6 +61,10 @@ endif()
 if(TARGET tarnwell-converter)
   install(TARGETS tarnwell-converter RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   tarnwell_add_manual_page(tarnwell-converter)
+  install(
+    FILES ${_packaging_dir}/tarnwell-converter.bash-completion
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    RENAME tarnwell-converter)
   # The entry's name must stay what the program passes to setDesktopFileName().
   install(FILES ${_packaging_dir}/tarnwell-converter.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

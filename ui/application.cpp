@@ -2,7 +2,6 @@
 
 #include <QDirIterator>
 #include <QIcon>
-#include <QSettings>
 #include <QWidget>
 #include <exception>
 #include <new>
@@ -32,23 +31,20 @@ QIcon ProgramIcon() {
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // No display name: Qt would append it to every window title.
     setApplicationName(kDesktopName);
     setApplicationVersion(kVersion);
     setOrganizationName(kMaker);
     setDesktopFileName(kDesktopName);
     setWindowIcon(ProgramIcon());
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
-        QSettings::setPath(format, QSettings::UserScope, settingsForThisRun_.path());
-    }
 }
 
-void TApplication::SetInteraction(UserInteraction* interaction) {
+void Application::SetInteraction(UserInteraction* interaction) {
     interaction_ = interaction != nullptr ? interaction : &desktop_;
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event) {
+bool Application::notify(QObject* receiver, QEvent* event) {
     // The command handlers report their own errors (see RunHandler); this is the last resort
     // for anything else an event handler raises.
     try {
@@ -59,7 +55,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     return true;
 }
 
-void TApplication::HandleError(QObject* receiver, std::exception_ptr error) {
+void Application::HandleError(QObject* receiver, std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
@@ -70,7 +66,7 @@ void TApplication::HandleError(QObject* receiver, std::exception_ptr error) {
     }
 }
 
-void TApplication::ShowError(QObject* receiver, const QString& message) {
+void Application::ShowError(QObject* receiver, const QString& message) {
     auto* receiverWidget = qobject_cast<QWidget*>(receiver);
     QWidget* owner = activeWindow();
     if (owner == nullptr && receiverWidget != nullptr) {

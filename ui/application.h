@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QString>
-#include <QTemporaryDir>
 #include <exception>
 
 #include "ui/desktop_interaction.h"
@@ -11,11 +10,11 @@ namespace tarnwell {
 
 // The application object: names the program to the desktop, keeps its title, and reports
 // every error that an event handler raises.
-class TApplication : public QApplication {
+class Application : public QApplication {
     Q_OBJECT
 
   public:
-    TApplication(int& argc, char** argv);
+    Application(int& argc, char** argv);
 
     // The caption of the error box; distinct from the main window's caption.
     QString Title() const { return title_; }
@@ -36,9 +35,6 @@ class TApplication : public QApplication {
     void ShowError(QObject* receiver, const QString& message);
 
   private:
-    // Qt's file dialog keeps its history (last folder, recent places) in the user's settings;
-    // the program remembers nothing between runs, so that history lives here and goes at exit.
-    QTemporaryDir settingsForThisRun_;
     QString title_;
     DesktopInteraction desktop_;
     UserInteraction* interaction_ = &desktop_;

@@ -11,8 +11,9 @@ namespace {
 
 // Qt's dialog can only select a file in a folder that exists: it opens the nearest folder
 // that does and names the rest relative to it, so the whole path comes back unchanged.
-void SelectRememberedFile(QFileDialog& box, const QString& path) {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+void SelectRememberedFile(QFileDialog& box, const FileDialog& dialog) {
+    const QString absolute =
+        QFileInfo(QDir(dialog.folder).filePath(dialog.fileName)).absoluteFilePath();
     QString folder = QFileInfo(absolute).absolutePath();
     while (!QFileInfo(folder).isDir() && folder != QDir::rootPath()) {
         folder = QFileInfo(folder).absolutePath();
@@ -33,7 +34,9 @@ bool DesktopInteraction::ExecuteFileDialog(QWidget* owner, FileDialog& dialog) {
     box.setAcceptMode(dialog.kind == FileDialog::Kind::Save ? QFileDialog::AcceptSave
                                                             : QFileDialog::AcceptOpen);
     if (!dialog.fileName.isEmpty()) {
-        SelectRememberedFile(box, dialog.fileName);
+        SelectRememberedFile(box, dialog);
+    } else if (!dialog.folder.isEmpty()) {
+        box.setDirectory(dialog.folder);
     }
     if (box.exec() != QDialog::Accepted) {
         return false;

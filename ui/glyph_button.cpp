@@ -5,21 +5,17 @@
 #include <QStylePainter>
 #include <cmath>
 
-#include "ui/image_list.h"
-
 namespace tarnwell {
 
+namespace {
+
+int DevicePixels(qreal logical, qreal ratio) {
+    return static_cast<int>(std::lround(logical * ratio));
+}
+
+}  // namespace
+
 GlyphButton::GlyphButton(QWidget* parent) : QPushButton(parent) {}
-
-void GlyphButton::SetImages(const ImageList* images) {
-    images_ = images;
-    update();
-}
-
-void GlyphButton::SetImageIndex(int index) {
-    imageIndex_ = index;
-    update();
-}
 
 void GlyphButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
@@ -31,24 +27,31 @@ void GlyphButton::paintEvent(QPaintEvent*) {
     frame.icon = QIcon();
     painter.drawControl(QStyle::CE_PushButton, frame);
 
-    // Positions are worked out in whole device pixels and then drawn in logical units.
+    // Positions are worked out in whole device pixels, so that the glyph's pixels meet the
+    // screen's, and then drawn in logical units.
     const qreal ratio = devicePixelRatioF();
-    const int deviceHeight = static_cast<int>(std::lround(height() * ratio));
-    int captionLeft = kGlyphMargin;
+    const int deviceHeight = DevicePixels(height(), ratio);
+    const int margin = DevicePixels(kGlyphMargin, ratio);
+    int captionLeft = margin;
 
-    const QImage glyph = images_ != nullptr ? images_->Image(imageIndex_) : QImage();
-    if (!glyph.isNull()) {
-        QPixmap pixmap = QPixmap::fromImage(glyph);
-        pixmap.setDevicePixelRatio(ratio);
-        const int glyphTop = (deviceHeight - glyph.height()) / 2;
-        painter.drawPixmap(QPointF(kGlyphMargin / ratio, glyphTop / ratio), pixmap);
-        captionLeft = kGlyphMargin + glyph.width() + kGlyphSpacing;
+    if (!icon().isNull()) {
+        const int glyphSize = DevicePixels(kGlyphSize, ratio);
+        const QPixmap glyph = icon().pixmap(QSize(kGlyphSize, kGlyphSize), ratio,
+                                            isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        const int glyphTop = (deviceHeight - glyphSize) / 2;
+        painter.drawPixmap(
+            QRectF(margin / ratio, glyphTop / ratio, glyphSize / ratio, glyphSize / ratio), glyph,
+            QRectF(glyph.rect()));
+        captionLeft = margin + glyphSize + DevicePixels(kGlyphSpacing, ratio);
     }
 
     const QRectF captionArea(captionLeft / ratio, 0, width() - captionLeft / ratio, height());
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(captionArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
+    const int mnemonic = style()->styleHint(QStyle::SH_UnderlineShortcut, &frame, this)
+                             ? Qt::TextShowMnemonic
+                             : Qt::TextHideMnemonic;
+    painter.drawText(captionArea, Qt::AlignLeft | Qt::AlignVCenter | mnemonic, text());
 }
 
 }  // namespace tarnwell

@@ -19,8 +19,10 @@ QRect GroupBoxStyle::subControlRect(ComplexControl control, const QStyleOptionCo
         case SC_GroupBoxFrame:
             return all.adjusted(0, titleHeight / 2, 0, 0);
         case SC_GroupBoxLabel:
-            return {all.left() + kTitleIndent, all.top(),
-                    box->fontMetrics.horizontalAdvance(box->text) + 2 * kTitlePadding, titleHeight};
+            return {
+                all.left() + kTitleIndent, all.top(),
+                box->fontMetrics.size(Qt::TextShowMnemonic, box->text).width() + 2 * kTitlePadding,
+                titleHeight};
         case SC_GroupBoxContents:
             return all.adjusted(2, titleHeight, -2, -2);
         default:

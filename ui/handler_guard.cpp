@@ -7,7 +7,7 @@
 namespace tarnwell {
 
 void ReportHandlerError(QObject* receiver, std::exception_ptr error) {
-    auto* application = qobject_cast<TApplication*>(QCoreApplication::instance());
+    auto* application = qobject_cast<Application*>(QCoreApplication::instance());
     if (application == nullptr) std::rethrow_exception(error);
     application->HandleError(receiver, error);
 }

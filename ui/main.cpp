@@ -5,8 +5,10 @@
 
 #include "core/platform/code_page.h"
 #include "core/platform/output_file.h"
-#include "ui/Unit1.h"
 #include "ui/application.h"
+#include "ui/main_window.h"
+#include "ui/termination_signals.h"
+#include "ui/window_arguments.h"
 #include "ui/window_texts.h"
 
 namespace {
@@ -41,15 +43,27 @@ void StartUpMessageHandler(QtMsgType type, const QMessageLogContext& context,
 int main(int argc, char** argv) {
     if (!DisplayNamed()) ExitForWantOfADisplay();
     qtMessageHandler = qInstallMessageHandler(StartUpMessageHandler);
-    tarnwell::TApplication application(argc, argv);
+    tarnwell::Application application(argc, argv);
     qInstallMessageHandler(qtMessageHandler);
+    const QString inputPath = tarnwell::ReadWindowArguments(application);
     application.SetTitle(tarnwell::kApplicationTitle);
     tarnwell::InitializeAnsiCodePage();
     tarnwell::ReportFileSizeLimitAsWriteError();
     tarnwell::ReportClosedPipeAsWriteError();
 
-    tarnwell::TForm1 Form1(application.Interaction());
-    Form1.show();
+    tarnwell::MainWindow window(application.Interaction());
+    window.setInputPath(inputPath);
+    // A request to end from outside (kill, Ctrl+C in the terminal, a closed terminal, the
+    // end of the session) goes the way of the window's close button: a running job stops
+    // and leaves nothing behind. exit() also ends any dialog's loop still running.
+    tarnwell::TerminationSignals endRequests;
+    const auto closeAndQuit = [&window] {
+        window.close();
+        QCoreApplication::exit(0);
+    };
+    QObject::connect(&endRequests, &tarnwell::TerminationSignals::received, &window, closeAndQuit);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &window, &QWidget::close);
+    window.show();
     application.exec();
     return 0;
 }

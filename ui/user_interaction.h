@@ -9,7 +9,7 @@ class QWidget;
 namespace tarnwell {
 
 // A file dialog as a component of a window: it keeps its title and the name last confirmed
-// in it between uses.
+// in it between uses, and opens in `folder` when that name holds no folder of its own.
 struct FileDialog {
     enum class Kind { Open, Save };
 
@@ -18,7 +18,9 @@ struct FileDialog {
     Kind kind;
     // Empty means the system's default title.
     QString title;
-    // The full path last confirmed; the dialog opens with it filled in.
+    // Where a name without a folder is looked for; empty means the working folder.
+    QString folder;
+    // The full path last confirmed, or a name proposed; the dialog opens with it filled in.
     QString fileName;
 };
 

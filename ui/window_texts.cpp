@@ -14,6 +14,10 @@ QString ShortVersion() { return "v" + QString(kVersion).section('.', 0, 1); }
 
 QString WindowCaption() { return QString(kProductName) + " " + ShortVersion(); }
 
+QString ProgressText(const QString& inputName) {
+    return QString("Converting %1\u2026").arg(inputName);
+}
+
 QString AboutCaption() { return QString(kMaker) + " " + kProductName; }
 
 QString AboutText() {

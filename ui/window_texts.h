@@ -15,6 +15,11 @@ inline constexpr char kConvertedCaption[] = "File Converted";
 inline constexpr char kConvertedText[] =
     "File has been converted!\r\n\r\nWould you like to open the output file?";
 
+inline constexpr char kCancelCaption[] = "Cancel";
+
+// "Converting logo.png…": the progress dialog's title and text.
+QString ProgressText(const QString& inputName);
+
 // "Tarnwell Converter v1.2": the window shows the major and minor version only.
 QString WindowCaption();
 QString AboutCaption();

@@ -23,6 +23,7 @@ fi
 if ((with_ui)); then
     expected+=(bin/tarnwell-converter
         share/man/man1/tarnwell-converter.1.gz
+        share/bash-completion/completions/tarnwell-converter
         share/applications/tarnwell-converter.desktop
         share/icons/hicolor/scalable/apps/tarnwell-converter.svg
         share/metainfo/example.vellicor.TarnwellConverter.metainfo.xml)
@@ -117,6 +118,10 @@ if ((with_ui)); then
     exec_program=$(desktop_key "$entry" Exec)
     [[ -x $root/bin/${exec_program%% *} ]] || fail "the entry's Exec names no installed program: $exec_program"
     [[ -n $(desktop_key "$entry" StartupWMClass) ]] || fail "the entry has no StartupWMClass"
+    # File managers offer the program under "Open With" for any file, and hand one over.
+    [[ $exec_program == *" %f" ]] || fail "the entry's Exec takes no file: $exec_program"
+    tr ';' '\n' <<<"$(desktop_key "$entry" MimeType)" | grep -qx application/octet-stream ||
+        fail "the entry's MimeType does not name application/octet-stream"
     # Menus list an entry once under each main category it names.
     categories=$(desktop_key "$entry" Categories)
     main=$(tr ';' '\n' <<<"$categories" | grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility')

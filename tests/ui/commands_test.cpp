@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <optional>
 
 #include "window_fixture.h"
@@ -53,10 +52,10 @@ class Commands : public WindowTest {
 
 TEST_F(Commands, BrowsePutsTheConfirmedPathInAndReopensWithIt) {
     user.fileAnswers = {Path("first.bin"), Path("does/not/exist.bin")};
-    Click(form.btnBrowse);
-    EXPECT_EQ(form.txtInputFile->text(), Path("first.bin"));
-    Click(form.btnBrowse);
-    EXPECT_EQ(form.txtInputFile->text(), Path("does/not/exist.bin"));
+    Click(ui.browseButton);
+    EXPECT_EQ(ui.inputPathEdit->text(), Path("first.bin"));
+    Click(ui.browseButton);
+    EXPECT_EQ(ui.inputPathEdit->text(), Path("does/not/exist.bin"));
 
     ASSERT_EQ(user.dialogs.size(), 2u);
     const FileDialog& first = user.dialogs[0].dialog;
@@ -68,13 +67,13 @@ TEST_F(Commands, BrowsePutsTheConfirmedPathInAndReopensWithIt) {
 }
 
 TEST_F(Commands, CancelledBrowseKeepsTypedOrPickedPath) {
-    form.txtInputFile->setText("typed by hand.bin");
+    ui.inputPathEdit->setText("typed by hand.bin");
     user.fileAnswers = {std::nullopt, Path("picked.bin"), std::nullopt};
-    Click(form.btnBrowse);
-    EXPECT_EQ(form.txtInputFile->text(), "typed by hand.bin");
-    Click(form.btnBrowse);
-    Click(form.btnBrowse);
-    EXPECT_EQ(form.txtInputFile->text(), Path("picked.bin"));
+    Click(ui.browseButton);
+    EXPECT_EQ(ui.inputPathEdit->text(), "typed by hand.bin");
+    Click(ui.browseButton);
+    Click(ui.browseButton);
+    EXPECT_EQ(ui.inputPathEdit->text(), Path("picked.bin"));
     // The cancelled third use still opened with the name picked before.
     EXPECT_EQ(user.dialogs[2].dialog.fileName, Path("picked.bin"));
     EXPECT_TRUE(user.messages.empty());
@@ -84,25 +83,29 @@ struct ProposalCase {
     const char* radio;
     QString input;
     QString proposed;
+    QString folder;  // with no output remembered: the input's, where it exists
 };
 
 TEST_F(Commands, CancelledSaveDialogTouchesNothingAndShowsNothing) {
     const std::vector<ProposalCase> cases = {
-        {"rbHex", "", "Hex_.txt"},
-        {"rbDec", "/data/logo.png", "Dec_logo.txt"},
-        {"rbCByteArray", "/data/archive.tar.gz", "C_ByteArray_archive.tar.txt"},
+        {"hexRadio", "", "Hex_.txt", ""},
+        {"decRadio", Path("logo.png"), "Dec_logo.txt", scratch.path()},
+        {"cArrayRadio", Path("archive.tar.gz"), "C_ByteArray_archive.tar.txt", scratch.path()},
+        // A folder that does not exist: the working folder, as before.
+        {"hexRadio", "/no such folder/logo.png", "Hex_logo.txt", ""},
     };
     for (const ProposalCase& c : cases) {
         SCOPED_TRACE(c.radio);
         user.dialogs.clear();
         form.findChild<QRadioButton*>(c.radio)->setChecked(true);
-        form.txtInputFile->setText(c.input);
+        ui.inputPathEdit->setText(c.input);
         user.fileAnswers = {std::nullopt};
-        Click(form.btnConvert);
+        Click(ui.convertButton);
         ASSERT_EQ(user.dialogs.size(), 1u);
         EXPECT_EQ(user.dialogs[0].dialog.kind, FileDialog::Kind::Save);
         EXPECT_EQ(user.dialogs[0].dialog.title, "Choose where to save output file");
         EXPECT_EQ(user.dialogs[0].dialog.fileName, c.proposed);
+        EXPECT_EQ(user.dialogs[0].dialog.folder, c.folder);
         EXPECT_EQ(user.dialogs[0].owner, &form);
     }
     EXPECT_TRUE(user.messages.empty());
@@ -111,13 +114,14 @@ TEST_F(Commands, CancelledSaveDialogTouchesNothingAndShowsNothing) {
 
 TEST_F(Commands, ConvertWritesTheFileAndAnswerNoOpensNothing) {
     WriteAll(Path("in.bin"), QByteArray("\x00\x0a\xff", 3));
-    form.txtInputFile->setText(Path("in.bin"));
-    form.rbDec->setChecked(true);
-    form.chkCustomString->setChecked(true);
+    ui.inputPathEdit->setText(Path("in.bin"));
+    ui.decRadio->setChecked(true);
+    ui.prefixCheckBox->setChecked(true);
     user.fileAnswers = {Path("out")};  // no extension is added
     user.messageAnswers = {QMessageBox::No};
 
-    Click(form.btnConvert);
+    Click(ui.convertButton);
+    WaitForConversion();
 
     EXPECT_EQ(ReadAll(Path("out")), "&H0,&H10,&H255,");
     ASSERT_EQ(user.messages.size(), 1u);
@@ -129,35 +133,16 @@ TEST_F(Commands, ConvertWritesTheFileAndAnswerNoOpensNothing) {
     EXPECT_EQ(box.request.buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(box.owner, &form);
     EXPECT_TRUE(user.opened.empty());
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-TEST_F(Commands, TheBusyCursorShowsWhileTheConversionRuns) {
-    WriteAll(Path("in.bin"), "data");
-    form.txtInputFile->setText(Path("in.bin"));
-    user.fileAnswers = {Path("out.txt")};
-    user.messageAnswers = {QMessageBox::No};
-    // The first events handled after the click are those the busy cursor lets through
-    // before the conversion starts.
-    std::optional<Qt::CursorShape> shapeDuringConversion;
-    QTimer::singleShot(0, [&] {
-        if (const QCursor* cursor = QApplication::overrideCursor())
-            shapeDuringConversion = cursor->shape();
-    });
-
-    Click(form.btnConvert);
-
-    EXPECT_EQ(shapeDuringConversion, Qt::WaitCursor);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Commands, AnswerYesOpensTheOutputFile) {
     WriteAll(Path("in.bin"), "AB");
-    form.txtInputFile->setText(Path("in.bin"));
+    ui.inputPathEdit->setText(Path("in.bin"));
     user.fileAnswers = {Path("Hex_in.txt")};
     user.messageAnswers = {QMessageBox::Yes};
 
-    Click(form.btnConvert);
+    Click(ui.convertButton);
+    WaitForConversion();
 
     EXPECT_EQ(ReadAll(Path("Hex_in.txt")), "4142");
     EXPECT_EQ(user.opened, std::vector<QUrl>{QUrl::fromLocalFile(Path("Hex_in.txt"))});
@@ -166,19 +151,21 @@ TEST_F(Commands, AnswerYesOpensTheOutputFile) {
 TEST_F(Commands, ExistingOutputIsReplacedWithoutAQuestion) {
     WriteAll(Path("in.bin"), "A");
     WriteAll(Path("out.txt"), "an older and longer content");
-    form.txtInputFile->setText(Path("in.bin"));
+    ui.inputPathEdit->setText(Path("in.bin"));
     user.fileAnswers = {Path("out.txt")};
     user.messageAnswers = {QMessageBox::No};
-    Click(form.btnConvert);
+    Click(ui.convertButton);
+    WaitForConversion();
     EXPECT_EQ(ReadAll(Path("out.txt")), "41");
 }
 
 TEST_F(Commands, ConvertingAFileOntoItselfReplacesItWithItsText) {
     WriteAll(Path("self.bin"), "abc");
-    form.txtInputFile->setText(Path("self.bin"));
+    ui.inputPathEdit->setText(Path("self.bin"));
     user.fileAnswers = {Path("self.bin")};
     user.messageAnswers = {QMessageBox::No};
-    Click(form.btnConvert);
+    Click(ui.convertButton);
+    WaitForConversion();
     EXPECT_EQ(ReadAll(Path("self.bin")), "616263");
 }
 
@@ -186,29 +173,30 @@ TEST_F(Commands, MissingInputShowsTheOpenErrorWithTheAbsolutePath) {
     WriteAll(Path("out.txt"), "keep me");
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(scratch.path()));
-    form.txtInputFile->setText("missing.bin");  // relative to the current folder
-    form.rbDec->setChecked(true);
+    ui.inputPathEdit->setText("missing.bin");  // relative to the current folder
+    ui.decRadio->setChecked(true);
     user.fileAnswers = {Path("out.txt")};
 
-    Click(form.btnConvert);
+    Click(ui.convertButton);
+    WaitForConversion();
     QDir::setCurrent(before);
 
     ExpectErrorBox("Cannot open file \"" + Path("missing.bin") + "\". No such file or directory.");
     EXPECT_EQ(ReadAll(Path("out.txt")), "keep me");
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // The window goes on as it was.
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.txtInputFile->text(), "missing.bin");
-    EXPECT_TRUE(form.rbDec->isChecked());
+    EXPECT_EQ(ui.inputPathEdit->text(), "missing.bin");
+    EXPECT_TRUE(ui.decRadio->isChecked());
     user.messageAnswers = {QMessageBox::No};
-    Click(form.btnInfo1);
+    Click(ui.aboutButton);
     EXPECT_EQ(user.messages.size(), 2u);
 }
 
 TEST_F(Commands, EmptyInputPathProposesHexAndFailsToOpen) {
     user.fileAnswers = {Path("Hex_.txt")};
-    Click(form.btnConvert);
+    Click(ui.convertButton);
+    WaitForConversion();
     EXPECT_EQ(user.dialogs.at(0).dialog.fileName, "Hex_.txt");
     ExpectErrorBox("Cannot open file \"\". No such file or directory.");
     EXPECT_FALSE(QFile::exists(Path("Hex_.txt")));
@@ -216,9 +204,10 @@ TEST_F(Commands, EmptyInputPathProposesHexAndFailsToOpen) {
 
 TEST_F(Commands, OutputInAMissingFolderShowsTheCreateError) {
     WriteAll(Path("in.bin"), "A");
-    form.txtInputFile->setText(Path("in.bin"));
+    ui.inputPathEdit->setText(Path("in.bin"));
     user.fileAnswers = {Path("no such folder/out.txt")};
-    Click(form.btnConvert);
+    Click(ui.convertButton);
+    WaitForConversion();
     ExpectErrorBox("Cannot create file \"" + Path("no such folder/out.txt") +
                    "\". No such file or directory.");
 }
@@ -235,7 +224,7 @@ QString ExpectedAboutText() {
 
 TEST_F(Commands, AboutShowsTwelveLinesAndYesOpensTheSite) {
     user.messageAnswers = {QMessageBox::Yes};
-    Click(form.btnInfo1);
+    Click(ui.aboutButton);
     ASSERT_EQ(user.messages.size(), 1u);
     const MessageShown& box = user.messages.front();
     EXPECT_EQ(box.request.text, ExpectedAboutText());
@@ -249,7 +238,7 @@ TEST_F(Commands, AboutShowsTwelveLinesAndYesOpensTheSite) {
 
 TEST_F(Commands, AboutAnsweredNoOpensNothing) {
     user.messageAnswers = {QMessageBox::No};
-    Click(form.btnInfo1);
+    Click(ui.aboutButton);
     EXPECT_TRUE(user.opened.empty());
 }
 
@@ -272,22 +261,22 @@ bool Drop(QWidget* target, const QList<QUrl>& urls) {
 }
 
 TEST_F(Commands, DroppedFileSetsTheInputPathOnly) {
-    form.rbDec->setChecked(true);
-    form.chkCustomString->setChecked(true);
-    form.txtCustomString->setText("0x");
+    ui.decRadio->setChecked(true);
+    ui.prefixCheckBox->setChecked(true);
+    ui.prefixEdit->setText("0x");
     EXPECT_TRUE(Drop(&form, {QUrl::fromLocalFile("/srv/some file.bin"),
                              QUrl::fromLocalFile("/srv/second.bin")}));
-    EXPECT_EQ(form.txtInputFile->text(), "/srv/some file.bin");
-    EXPECT_TRUE(form.rbDec->isChecked());
-    EXPECT_TRUE(form.chkCustomString->isChecked());
-    EXPECT_EQ(form.txtCustomString->text(), "0x");
+    EXPECT_EQ(ui.inputPathEdit->text(), "/srv/some file.bin");
+    EXPECT_TRUE(ui.decRadio->isChecked());
+    EXPECT_TRUE(ui.prefixCheckBox->isChecked());
+    EXPECT_EQ(ui.prefixEdit->text(), "0x");
 
     EXPECT_FALSE(Drop(&form, {QUrl("https://vellicor.example/file.bin")}));
-    EXPECT_EQ(form.txtInputFile->text(), "/srv/some file.bin");
+    EXPECT_EQ(ui.inputPathEdit->text(), "/srv/some file.bin");
 
     // The edit boxes leave drops to the window rather than inserting the text.
-    EXPECT_FALSE(form.txtCustomString->acceptDrops());
-    EXPECT_FALSE(form.txtInputFile->acceptDrops());
+    EXPECT_FALSE(ui.prefixEdit->acceptDrops());
+    EXPECT_FALSE(ui.inputPathEdit->acceptDrops());
 }
 
 }  // namespace

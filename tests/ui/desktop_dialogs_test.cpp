@@ -101,17 +101,32 @@ TEST_F(DesktopDialogs, NameInAFolderThatDoesNotExistComesBackWhole) {
     EXPECT_EQ(dialog.fileName, Path("no folder/deeper/x.bin"));
 }
 
-TEST_F(DesktopDialogs, NothingIsRememberedForTheNextRun) {
-    FileDialog dialog(FileDialog::Kind::Open);
-    dialog.fileName = Path("picked.bin");
-    WhenShown<QFileDialog>(
-        [&](QFileDialog* shown) { QTest::keyClick(NameField(shown), Qt::Key_Return); });
-    ASSERT_TRUE(desktop.ExecuteFileDialog(nullptr, dialog));
-    // Qt's dialog writes its history on closing; none of it may reach the user's settings.
-    const QString userSettings = qEnvironmentVariable("XDG_CONFIG_HOME");
-    ASSERT_FALSE(userSettings.isEmpty());
-    EXPECT_TRUE(QDir(userSettings).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
-        << QDir(userSettings).entryList().join(' ').toStdString();
+TEST_F(DesktopDialogs, DialogOpensInItsFolderWhenTheNameHoldsNone) {
+    ASSERT_TRUE(QDir(scratch.path()).mkpath("outputs"));
+    const QString folder = Path("outputs");
+
+    FileDialog save(FileDialog::Kind::Save);
+    save.folder = folder;
+    save.fileName = "Hex_in.txt";
+    QString shownFolder, filledIn;
+    WhenShown<QFileDialog>([&](QFileDialog* shown) {
+        shownFolder = shown->directory().absolutePath();
+        filledIn = NameField(shown)->text();
+        QTest::keyClick(NameField(shown), Qt::Key_Return);
+    });
+    EXPECT_TRUE(desktop.ExecuteFileDialog(nullptr, save));
+    EXPECT_EQ(shownFolder, folder);
+    EXPECT_EQ(filledIn, "Hex_in.txt");
+    EXPECT_EQ(save.fileName, Path("outputs/Hex_in.txt"));
+
+    FileDialog open(FileDialog::Kind::Open);
+    open.folder = folder;
+    WhenShown<QFileDialog>([&](QFileDialog* shown) {
+        shownFolder = shown->directory().absolutePath();
+        shown->reject();
+    });
+    EXPECT_FALSE(desktop.ExecuteFileDialog(nullptr, open));
+    EXPECT_EQ(shownFolder, folder);
 }
 
 TEST_F(DesktopDialogs, CancelLeavesTheNameAsItWas) {

@@ -1,5 +1,5 @@
 // Where a glyph button draws its glyph and caption, in device pixels. Also run at a scale
-// factor of 2, where the distances must stay the same.
+// factor of 2, where every distance and the glyph itself must double.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include "ui/glyph_button.h"
-#include "ui/image_list.h"
 
 namespace tarnwell::testing {
 namespace {
@@ -25,21 +24,20 @@ class GlyphButtonTest : public ::testing::Test {
         file.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">)"
                    R"(<rect width="16" height="16" fill="#ff0000"/></svg>)");
         file.close();
-        images = std::make_unique<ImageList>(16, std::initializer_list<QString>{svg});
+        marker = QIcon(svg);
     }
 
     // The button as it appears on the screen, one pixel per device pixel.
     QImage Draw(QSize size, const QString& caption) {
         GlyphButton button;
-        button.SetImages(images.get());
-        button.SetImageIndex(0);
+        button.setIcon(marker);
         button.setText(caption);
         button.resize(size);
         return button.grab().toImage();
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<ImageList> images;
+    QIcon marker;
 };
 
 struct MarkerBox {
@@ -63,7 +61,8 @@ MarkerBox FindMarker(const QImage& image) {
 
 // The first column right of the glyph where the caption's ink begins.
 int CaptionLeft(const QImage& image) {
-    for (int x = 32; x < image.width(); ++x) {
+    const int glyphRight = static_cast<int>(32 * image.devicePixelRatio());
+    for (int x = glyphRight; x < image.width(); ++x) {
         for (int y = 4; y < image.height() - 4; ++y) {
             if (image.pixelColor(x, y).valueF() < 0.35) {
                 return x;
@@ -76,18 +75,20 @@ int CaptionLeft(const QImage& image) {
 TEST_F(GlyphButtonTest, GlyphSixteenPixelsInCaptionFourPixelsRightOfIt) {
     for (const QSize size : {QSize(99, 25), QSize(99, 38)}) {
         SCOPED_TRACE(size.height());
-        const QImage image = Draw(size, "Browse");
+        const QImage image = Draw(size, "&Browse");
+        // 1 on a 96 dpi screen; every distance grows with it.
+        const int scale = static_cast<int>(image.devicePixelRatio());
         const MarkerBox glyph = FindMarker(image);
-        EXPECT_EQ(glyph.left, 16);
-        EXPECT_EQ(glyph.right, 31);
-        EXPECT_EQ(glyph.bottom - glyph.top + 1, 16);
+        EXPECT_EQ(glyph.left, 16 * scale);
+        EXPECT_EQ(glyph.right, 32 * scale - 1);
+        EXPECT_EQ(glyph.bottom - glyph.top + 1, 16 * scale);
         // Centred vertically, any odd pixel below.
-        EXPECT_EQ(glyph.top, (image.height() - 16) / 2);
+        EXPECT_EQ(glyph.top, (image.height() - 16 * scale) / 2);
 
         const int captionLeft = CaptionLeft(image);
         // The caption's box starts at 36; the first letter's own side bearing may add a pixel.
-        EXPECT_GE(captionLeft, 36);
-        EXPECT_LE(captionLeft, 38);
+        EXPECT_GE(captionLeft, 36 * scale);
+        EXPECT_LE(captionLeft, 38 * scale);
     }
 }
 

@@ -30,82 +30,81 @@ struct TabCase {
 TEST_F(Keyboard, TabStopsAtEnabledControlsAndOnlyTheCheckedRadioButton) {
     const std::vector<TabCase> cases = {
         {"initial",
-         {"btnBrowse", "chkCustomString", "rbHex", "btnInfo1", "btnConvert", "txtInputFile"}},
+         {"browseButton", "prefixCheckBox", "hexRadio", "aboutButton", "convertButton",
+          "inputPathEdit"}},
         {"prefix on",
-         {"btnBrowse", "chkCustomString", "txtCustomString", "rbHex", "btnInfo1", "btnConvert",
-          "txtInputFile"}},
+         {"browseButton", "prefixCheckBox", "prefixEdit", "hexRadio", "aboutButton",
+          "convertButton", "inputPathEdit"}},
         {"Dec",
-         {"btnBrowse", "chkCustomString", "rbDec", "btnInfo1", "btnConvert", "txtInputFile"}},
-        {"C Byte Array", {"btnBrowse", "rbCByteArray", "btnInfo1", "btnConvert", "txtInputFile"}},
+         {"browseButton", "prefixCheckBox", "decRadio", "aboutButton", "convertButton",
+          "inputPathEdit"}},
+        {"C Byte Array",
+         {"browseButton", "cArrayRadio", "aboutButton", "convertButton", "inputPathEdit"}},
     };
     for (const TabCase& c : cases) {
         SCOPED_TRACE(c.setting);
         const std::string setting = c.setting;
-        form.rbHex->setChecked(true);
-        form.chkCustomString->setChecked(setting == "prefix on");
+        ui.hexRadio->setChecked(true);
+        ui.prefixCheckBox->setChecked(setting == "prefix on");
         if (setting == "Dec") {
-            form.rbDec->setChecked(true);
+            ui.decRadio->setChecked(true);
         } else if (setting == "C Byte Array") {
-            form.rbCByteArray->setChecked(true);
+            ui.cArrayRadio->setChecked(true);
         }
-        form.txtInputFile->setFocus();
+        ui.inputPathEdit->setFocus();
         EXPECT_EQ(Visit(Qt::Key_Tab, static_cast<int>(c.forward.size())), c.forward);
 
         Names backward(c.forward.rbegin() + 1, c.forward.rend());
-        backward.push_back("txtInputFile");
+        backward.push_back("inputPathEdit");
         EXPECT_EQ(Visit(Qt::Key_Backtab, static_cast<int>(backward.size()), Qt::ShiftModifier),
                   backward);
     }
 }
 
 TEST_F(Keyboard, TabDoesNotChangeTheFormat) {
-    form.rbDec->setChecked(true);
-    form.log.clear();
-    form.txtInputFile->setFocus();
+    ui.decRadio->setChecked(true);
+    ui.inputPathEdit->setFocus();
     Visit(Qt::Key_Tab, 12);
-    EXPECT_TRUE(form.rbDec->isChecked());
-    EXPECT_EQ(form.log, Names{});
+    EXPECT_TRUE(ui.decRadio->isChecked());
 }
 
 TEST_F(Keyboard, ArrowsWalkTheRadioButtonsAndCheckThem) {
-    form.rbHex->setFocus();
-    EXPECT_EQ(Visit(Qt::Key_Down, 1), Names{"rbDec"});
-    EXPECT_TRUE(form.rbDec->isChecked());
-    EXPECT_EQ(Visit(Qt::Key_Right, 1), Names{"rbCByteArray"});
-    EXPECT_TRUE(form.rbCByteArray->isChecked());
+    ui.hexRadio->setFocus();
+    EXPECT_EQ(Visit(Qt::Key_Down, 1), Names{"decRadio"});
+    EXPECT_TRUE(ui.decRadio->isChecked());
+    EXPECT_EQ(Visit(Qt::Key_Right, 1), Names{"cArrayRadio"});
+    EXPECT_TRUE(ui.cArrayRadio->isChecked());
     // Going round from the last control skips the box and edit box, now disabled.
-    EXPECT_EQ(Visit(Qt::Key_Down, 1), Names{"rbHex"});
-    EXPECT_EQ(form.log,
-              (Names{"rbDecClick", "rbCByteArrayClick>", "<rbCByteArrayClick", "rbHexClick"}));
-    EXPECT_TRUE(form.chkCustomString->isEnabled());
+    EXPECT_EQ(Visit(Qt::Key_Down, 1), Names{"hexRadio"});
+    EXPECT_TRUE(ui.prefixCheckBox->isEnabled());
 }
 
 TEST_F(Keyboard, ArrowsStayInsideTheGroupAndGoRound) {
-    Click(form.chkCustomString);  // the prefix edit box is enabled now
-    form.chkCustomString->setFocus();
-    EXPECT_EQ(Visit(Qt::Key_Down, 2), (Names{"txtCustomString", "txtCustomString"}));
-    form.chkCustomString->setFocus();
+    Click(ui.prefixCheckBox);  // the prefix edit box is enabled now
+    ui.prefixCheckBox->setFocus();
+    EXPECT_EQ(Visit(Qt::Key_Down, 2), (Names{"prefixEdit", "prefixEdit"}));
+    ui.prefixCheckBox->setFocus();
     // Up from the first control of the group goes round to the last, which checks it.
-    EXPECT_EQ(Visit(Qt::Key_Up, 1), Names{"rbCByteArray"});
-    EXPECT_TRUE(form.rbCByteArray->isChecked());
-    EXPECT_FALSE(form.chkCustomString->isChecked());
+    EXPECT_EQ(Visit(Qt::Key_Up, 1), Names{"cArrayRadio"});
+    EXPECT_TRUE(ui.cArrayRadio->isChecked());
+    EXPECT_FALSE(ui.prefixCheckBox->isChecked());
 
-    form.btnBrowse->setFocus();
-    EXPECT_EQ(Visit(Qt::Key_Down, 1), Names{"txtInputFile"});
-    form.btnBrowse->setFocus();
-    EXPECT_EQ(Visit(Qt::Key_Up, 1), Names{"txtInputFile"});
+    ui.browseButton->setFocus();
+    EXPECT_EQ(Visit(Qt::Key_Down, 1), Names{"inputPathEdit"});
+    ui.browseButton->setFocus();
+    EXPECT_EQ(Visit(Qt::Key_Up, 1), Names{"inputPathEdit"});
 
-    form.btnInfo1->setFocus();
-    EXPECT_EQ(Visit(Qt::Key_Down, 2), (Names{"btnConvert", "btnInfo1"}));
+    ui.aboutButton->setFocus();
+    EXPECT_EQ(Visit(Qt::Key_Down, 2), (Names{"convertButton", "aboutButton"}));
 }
 
 TEST_F(Keyboard, EditBoxKeepsTheArrowsForItsCaret) {
-    form.txtInputFile->setText("abc");
-    form.txtInputFile->setFocus();
-    form.txtInputFile->setCursorPosition(3);
-    EXPECT_EQ(Visit(Qt::Key_Left, 2), (Names{"txtInputFile", "txtInputFile"}));
-    EXPECT_EQ(form.txtInputFile->cursorPosition(), 1);
-    EXPECT_EQ(Visit(Qt::Key_Down, 1), Names{"txtInputFile"});
+    ui.inputPathEdit->setText("abc");
+    ui.inputPathEdit->setFocus();
+    ui.inputPathEdit->setCursorPosition(3);
+    EXPECT_EQ(Visit(Qt::Key_Left, 2), (Names{"inputPathEdit", "inputPathEdit"}));
+    EXPECT_EQ(ui.inputPathEdit->cursorPosition(), 1);
+    EXPECT_EQ(Visit(Qt::Key_Down, 1), Names{"inputPathEdit"});
 }
 
 }  // namespace

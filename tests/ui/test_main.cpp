@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     QTemporaryDir configuration;
     qputenv("XDG_CONFIG_HOME", configuration.path().toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);
-    tarnwell::TApplication application(argc, argv);
+    tarnwell::Application application(argc, argv);
     application.SetTitle("Quenlow Converter");
     tarnwell::InitializeAnsiCodePage();
     return RUN_ALL_TESTS();

@@ -3,64 +3,87 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSettings>
 #include <QTest>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "scripted_interaction.h"
-#include "ui/Unit1.h"
 #include "ui/application.h"
+#include "ui/glyph_button.h"
+#include "ui/main_window.h"
 
 namespace tarnwell::testing {
 
-// The main window with every handler call written to a log; a call that other handlers run
-// inside shows as "name>" ... "<name".
-class RecordingForm : public TForm1 {
-  public:
-    using TForm1::TForm1;
+inline Application& App() { return *static_cast<Application*>(QCoreApplication::instance()); }
 
-    std::vector<std::string> log;
-    // Whether the check box was enabled each time its handler ran.
-    std::vector<bool> boxEnabledInHandler;
+// Handles events until `condition` holds or `milliseconds` have passed; true if it holds.
+inline bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 20000) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QTest::qWait(5);
+    }
+    return true;
+}
 
-    void FormShow() override {
-        log.push_back("FormShow>");
-        TForm1::FormShow();
-        log.push_back("<FormShow");
+// A window's controls, found by name as a user finds them by their place.
+struct WindowControls {
+    explicit WindowControls(QWidget& window)
+        : inputGroup(Find<QGroupBox>(window, "inputGroup")),
+          inputPathEdit(Find<QLineEdit>(window, "inputPathEdit")),
+          browseButton(Find<GlyphButton>(window, "browseButton")),
+          optionsGroup(Find<QGroupBox>(window, "optionsGroup")),
+          prefixCheckBox(Find<QCheckBox>(window, "prefixCheckBox")),
+          prefixEdit(Find<QLineEdit>(window, "prefixEdit")),
+          hexRadio(Find<QRadioButton>(window, "hexRadio")),
+          decRadio(Find<QRadioButton>(window, "decRadio")),
+          cArrayRadio(Find<QRadioButton>(window, "cArrayRadio")),
+          aboutButton(Find<GlyphButton>(window, "aboutButton")),
+          convertButton(Find<GlyphButton>(window, "convertButton")) {}
+
+    template <typename T>
+    static T* Find(QWidget& window, const char* name) {
+        T* control = window.findChild<T*>(name);
+        EXPECT_NE(control, nullptr) << "no control named " << name;
+        return control;
     }
-    void chkCustomStringClick() override {
-        log.push_back("chkCustomStringClick");
-        boxEnabledInHandler.push_back(chkCustomString->isEnabled());
-        TForm1::chkCustomStringClick();
-    }
-    void rbHexClick() override {
-        log.push_back("rbHexClick");
-        TForm1::rbHexClick();
-    }
-    void rbDecClick() override {
-        log.push_back("rbDecClick");
-        TForm1::rbDecClick();
-    }
-    void rbCByteArrayClick() override {
-        log.push_back("rbCByteArrayClick>");
-        TForm1::rbCByteArrayClick();
-        log.push_back("<rbCByteArrayClick");
-    }
+
+    QGroupBox* inputGroup;
+    QLineEdit* inputPathEdit;
+    GlyphButton* browseButton;
+    QGroupBox* optionsGroup;
+    QCheckBox* prefixCheckBox;
+    QLineEdit* prefixEdit;
+    QRadioButton* hexRadio;
+    QRadioButton* decRadio;
+    QRadioButton* cArrayRadio;
+    GlyphButton* aboutButton;
+    GlyphButton* convertButton;
 };
 
-inline TApplication& App() { return *static_cast<TApplication*>(QCoreApplication::instance()); }
-
-// A shown, active main window whose dialogs and boxes are scripted.
+// A shown, active main window whose dialogs and boxes are scripted, with no folders
+// remembered from before.
 class WindowTest : public ::testing::Test {
   protected:
+    static void SetUpTestSuite() { QSettings().clear(); }
     void SetUp() override {
         App().SetInteraction(&user);
         form.show();
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        form.log.clear();
     }
-    void TearDown() override { App().SetInteraction(nullptr); }
+    void TearDown() override {
+        App().SetInteraction(nullptr);
+        QSettings().clear();
+    }
 
     // Keys go where the user's keys go: to the control that has the focus.
     static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -71,9 +94,15 @@ class WindowTest : public ::testing::Test {
     static void Click(QWidget* control) {
         QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(8, control->height() / 2));
     }
+    // Waits until a conversion started by Convert has ended and the window has told of it.
+    void WaitForConversion() {
+        ASSERT_TRUE(WaitUntil([this] { return ui.convertButton->isEnabled(); }))
+            << "the conversion did not end";
+    }
 
     ScriptedInteraction user;
-    RecordingForm form{user};
+    MainWindow form{user};
+    WindowControls ui{form};
 };
 
 }  // namespace tarnwell::testing

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QScreen>
+#include <functional>
 
 #include "ui/keyboard_navigation.h"
 #include "ui/window_placement.h"
@@ -45,7 +46,7 @@ TEST_F(WindowLayout, ApplicationTitleIsNotAppendedToTheCaption) {
 TEST_F(WindowLayout, UsesTahomaElevenPixelsOnButtonFace) {
     EXPECT_EQ(form.font().family(), "Tahoma");
     EXPECT_EQ(form.font().pixelSize(), 11);
-    EXPECT_EQ(form.txtCustomString->font().pixelSize(), 11);
+    EXPECT_EQ(ui.prefixEdit->font().pixelSize(), 11);
     EXPECT_EQ(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
     EXPECT_TRUE(form.autoFillBackground());
 }
@@ -60,17 +61,17 @@ struct ExpectedControl {
 // Creation order, parents, positions, sizes and captions of every control.
 TEST_F(WindowLayout, ControlsStandWhereTheLayoutPutsThem) {
     const std::vector<ExpectedControl> expected = {
-        {"grpInputFile", "TForm1", {8, 16, 337, 49}, "File to convert:"},
-        {"txtInputFile", "grpInputFile", {3, 18, 222, 21}, ""},
-        {"btnBrowse", "grpInputFile", {231, 16, 99, 25}, "Browse"},
-        {"grpOptions", "TForm1", {8, 72, 225, 129}, "Convert to:"},
-        {"chkCustomString", "grpOptions", {11, 79, 201, 17}, "Add prefix before each byte:"},
-        {"txtCustomString", "grpOptions", {30, 96, 139, 21}, "&H"},
-        {"rbHex", "grpOptions", {11, 16, 201, 17}, "Hex"},
-        {"rbDec", "grpOptions", {11, 32, 201, 17}, "Dec"},
-        {"rbCByteArray", "grpOptions", {11, 48, 201, 17}, "C Byte Array"},
-        {"btnInfo1", "TForm1", {239, 122, 99, 25}, "About"},
-        {"btnConvert", "TForm1", {239, 78, 99, 38}, "Convert"},
+        {"inputGroup", "MainWindow", {8, 16, 337, 49}, "File to convert:"},
+        {"inputPathEdit", "inputGroup", {3, 18, 222, 21}, ""},
+        {"browseButton", "inputGroup", {231, 16, 99, 25}, "Browse"},
+        {"optionsGroup", "MainWindow", {8, 72, 225, 129}, "Convert to:"},
+        {"prefixCheckBox", "optionsGroup", {11, 79, 201, 17}, "Add prefix before each byte:"},
+        {"prefixEdit", "optionsGroup", {30, 96, 139, 21}, "&H"},
+        {"hexRadio", "optionsGroup", {11, 16, 201, 17}, "Hex"},
+        {"decRadio", "optionsGroup", {11, 32, 201, 17}, "Dec"},
+        {"cArrayRadio", "optionsGroup", {11, 48, 201, 17}, "C Byte Array"},
+        {"aboutButton", "MainWindow", {239, 122, 99, 25}, "About"},
+        {"convertButton", "MainWindow", {239, 78, 99, 38}, "Convert"},
     };
     std::vector<std::string> created;
     for (QWidget* control : form.findChildren<QWidget*>()) {
@@ -96,6 +97,10 @@ TEST_F(WindowLayout, ControlsStandWhereTheLayoutPutsThem) {
         } else {
             caption = control->property("text").toString();
         }
+        // A caption reads as before: only its mnemonic's letter is underlined.
+        if (qobject_cast<QLineEdit*>(control) == nullptr) {
+            caption.remove('&');
+        }
         EXPECT_EQ(caption, want.caption);
     }
 }
@@ -105,9 +110,9 @@ TEST_F(WindowLayout, TabOrderFollowsTheLayout) {
     for (QWidget* control : TabOrder(&form)) {
         order.push_back(control->objectName().toStdString());
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"txtInputFile", "btnBrowse", "chkCustomString",
-                                               "txtCustomString", "rbHex", "rbDec", "rbCByteArray",
-                                               "btnInfo1", "btnConvert"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"inputPathEdit", "browseButton", "prefixCheckBox",
+                                               "prefixEdit", "hexRadio", "decRadio", "cArrayRadio",
+                                               "aboutButton", "convertButton"}));
 }
 
 struct PlacementCase {
@@ -138,13 +143,11 @@ TEST_F(WindowLayout, IsCentredOnceWhenFirstShown) {
     const QPoint centred = CentredTopLeft(form.screen()->virtualGeometry(), form.frameSize());
     EXPECT_EQ(form.pos(), centred);
 
-    // Shown again after the user moved it, it stays where it was put, but FormShow runs again.
+    // Shown again after the user moved it, it stays where it was put.
     form.hide();
     form.move(centred + QPoint(40, 30));
     form.show();
     EXPECT_EQ(form.pos(), centred + QPoint(40, 30));
-    EXPECT_EQ(form.log,
-              (std::vector<std::string>{"FormShow>", "chkCustomStringClick", "<FormShow"}));
 }
 
 // Shares of the visible pixels of an image that fall in a colour class.
@@ -185,30 +188,33 @@ ColourShares Measure(const QImage& image) {
     return shares;
 }
 
-TEST_F(WindowLayout, ImageListsHoldTheGlyphs) {
-    ASSERT_EQ(form.il16.Count(), 3);
-    for (int i = 0; i < 3; ++i) {
-        const QImage image = form.il16.Image(i);
-        EXPECT_EQ(image.size(), QSize(16, 16));
-        EXPECT_EQ(image.depth(), 32);
-        EXPECT_TRUE(image.hasAlphaChannel());
+struct GlyphCase {
+    const char* button;
+    std::function<bool(const ColourShares&)> looksRight;
+};
+
+TEST_F(WindowLayout, ButtonsCarryTheirGlyphsDrawnAtEachScale) {
+    const std::vector<GlyphCase> cases = {
+        {"browseButton", [](const ColourShares& c) { return c.yellow > 0.6; }},
+        {"aboutButton", [](const ColourShares& c) { return c.blue > 0.6 && c.white > 0.1; }},
+        {"convertButton", [](const ColourShares& c) { return c.grey > 0.4 && c.green > 0.1; }},
+    };
+    for (const GlyphCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        const QIcon icon = form.findChild<QPushButton*>(c.button)->icon();
+        const QImage single = icon.pixmap(QSize(16, 16), 1.0).toImage();
+        EXPECT_EQ(single.size(), QSize(16, 16));
+        EXPECT_TRUE(single.hasAlphaChannel());
+        EXPECT_TRUE(c.looksRight(Measure(single)));
+
+        // At twice the scale the picture is drawn again with twice the pixels, not blown up.
+        const QImage doubled = icon.pixmap(QSize(16, 16), 2.0).toImage();
+        EXPECT_EQ(doubled.size(), QSize(32, 32));
+        EXPECT_TRUE(c.looksRight(Measure(doubled)));
+        const QImage blownUp = single.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                   .convertToFormat(doubled.format());
+        EXPECT_NE(doubled, blownUp);
     }
-    const ColourShares folder = Measure(form.il16.Image(0));
-    EXPECT_GT(folder.yellow, 0.6);
-    const ColourShares information = Measure(form.il16.Image(1));
-    EXPECT_GT(information.blue, 0.6);
-    EXPECT_GT(information.white, 0.1);
-    const ColourShares gear = Measure(form.il16.Image(2));
-    EXPECT_GT(gear.grey, 0.4);
-    EXPECT_GT(gear.green, 0.1);
-
-    ASSERT_EQ(form.il24.Count(), 1);
-    EXPECT_EQ(form.il24.Image(0).size(), QSize(24, 24));
-    EXPECT_GT(Measure(form.il24.Image(0)).green, 0.1);
-
-    EXPECT_EQ(form.btnBrowse->ImageIndex(), 0);
-    EXPECT_EQ(form.btnInfo1->ImageIndex(), 1);
-    EXPECT_EQ(form.btnConvert->ImageIndex(), 2);
 }
 
 // The sizes the icon theme gets; the window must carry each of them, drawn, not scaled.

@@ -1,101 +1,87 @@
-// The option controls: their initial state, the rules that keep them consistent, when the
-// handlers run, and the options read from them.
+// The option controls: their initial state, the rules that keep them consistent, and the
+// options read from them.
 #include "window_fixture.h"
 
 namespace tarnwell::testing {
 namespace {
 
-using Log = std::vector<std::string>;
 using WindowState = WindowTest;
 
-TEST(WindowStartUp, ShowRunsFormShowOnlyAndTheInitialStateHolds) {
+TEST(WindowStartUp, TheInitialStateHoldsOnceShown) {
     ScriptedInteraction user;
-    RecordingForm form(user);
+    MainWindow form(user);
+    WindowControls ui(form);
     form.show();
-    // rbHex was checked while the window was built, before its handler was attached.
-    EXPECT_EQ(form.log, (Log{"FormShow>", "chkCustomStringClick", "<FormShow"}));
 
-    EXPECT_EQ(form.txtInputFile->text(), "");
-    EXPECT_TRUE(form.rbHex->isChecked());
-    EXPECT_FALSE(form.rbDec->isChecked());
-    EXPECT_FALSE(form.rbCByteArray->isChecked());
-    EXPECT_FALSE(form.chkCustomString->isChecked());
-    EXPECT_TRUE(form.chkCustomString->isEnabled());
-    EXPECT_EQ(form.txtCustomString->text(), "&H");
-    EXPECT_FALSE(form.txtCustomString->isEnabled());
+    EXPECT_EQ(ui.inputPathEdit->text(), "");
+    EXPECT_TRUE(ui.hexRadio->isChecked());
+    EXPECT_FALSE(ui.decRadio->isChecked());
+    EXPECT_FALSE(ui.cArrayRadio->isChecked());
+    EXPECT_FALSE(ui.prefixCheckBox->isChecked());
+    EXPECT_TRUE(ui.prefixCheckBox->isEnabled());
+    EXPECT_EQ(ui.prefixEdit->text(), "&H");
+    EXPECT_FALSE(ui.prefixEdit->isEnabled());
 }
 
 TEST_F(WindowState, FocusStartsInTheInputPath) {
-    EXPECT_EQ(QApplication::focusWidget(), form.txtInputFile);
+    EXPECT_EQ(QApplication::focusWidget(), ui.inputPathEdit);
 }
 
 TEST_F(WindowState, CByteArrayUnchecksThenDisablesThePrefixBox) {
-    Click(form.chkCustomString);
-    EXPECT_TRUE(form.txtCustomString->isEnabled());
+    // Whether the check box was still enabled each time its state changed.
+    std::vector<bool> enabledAtChange;
+    QObject::connect(ui.prefixCheckBox, &QCheckBox::toggled, [this, &enabledAtChange] {
+        enabledAtChange.push_back(ui.prefixCheckBox->isEnabled());
+    });
+    Click(ui.prefixCheckBox);
+    EXPECT_TRUE(ui.prefixEdit->isEnabled());
 
-    Click(form.rbCByteArray);
-    EXPECT_EQ(form.log, (Log{"chkCustomStringClick", "rbCByteArrayClick>", "chkCustomStringClick",
-                             "<rbCByteArrayClick"}));
+    Click(ui.cArrayRadio);
     // Unchecked while still enabled, and only then disabled.
-    ASSERT_FALSE(form.boxEnabledInHandler.empty());
-    EXPECT_TRUE(form.boxEnabledInHandler.back());
-    EXPECT_FALSE(form.chkCustomString->isChecked());
-    EXPECT_FALSE(form.chkCustomString->isEnabled());
-    EXPECT_FALSE(form.txtCustomString->isEnabled());
+    EXPECT_EQ(enabledAtChange, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(ui.prefixCheckBox->isChecked());
+    EXPECT_FALSE(ui.prefixCheckBox->isEnabled());
+    EXPECT_FALSE(ui.prefixEdit->isEnabled());
 
     // Back to Dec: the box can be used again but stays unchecked.
-    form.log.clear();
-    Click(form.rbDec);
-    EXPECT_EQ(form.log, (Log{"rbDecClick"}));
-    EXPECT_TRUE(form.chkCustomString->isEnabled());
-    EXPECT_FALSE(form.chkCustomString->isChecked());
-    EXPECT_FALSE(form.txtCustomString->isEnabled());
-    EXPECT_EQ(form.txtCustomString->text(), "&H");
-}
-
-TEST_F(WindowState, CByteArrayWithTheBoxAlreadyUncheckedRunsNoBoxHandler) {
-    form.rbCByteArray->setChecked(true);
-    EXPECT_EQ(form.log, (Log{"rbCByteArrayClick>", "<rbCByteArrayClick"}));
+    Click(ui.decRadio);
+    EXPECT_TRUE(ui.prefixCheckBox->isEnabled());
+    EXPECT_FALSE(ui.prefixCheckBox->isChecked());
+    EXPECT_FALSE(ui.prefixEdit->isEnabled());
+    EXPECT_EQ(ui.prefixEdit->text(), "&H");
 }
 
 TEST_F(WindowState, HexAndDecKeepTheBoxAsItWas) {
-    Click(form.chkCustomString);
-    Click(form.rbDec);
-    Click(form.rbHex);
-    EXPECT_EQ(form.log, (Log{"chkCustomStringClick", "rbDecClick", "rbHexClick"}));
-    EXPECT_TRUE(form.chkCustomString->isChecked());
-    EXPECT_TRUE(form.txtCustomString->isEnabled());
+    Click(ui.prefixCheckBox);
+    Click(ui.decRadio);
+    Click(ui.hexRadio);
+    EXPECT_TRUE(ui.prefixCheckBox->isChecked());
+    EXPECT_TRUE(ui.prefixEdit->isEnabled());
 }
 
-TEST_F(WindowState, RadioHandlersRunOnlyWhenTheirButtonBecomesChecked) {
-    // Clicking the checked button runs nothing.
-    Click(form.rbHex);
-    EXPECT_EQ(form.log, Log{});
-
-    // A change from code runs the handler of the newly checked button only.
-    form.rbDec->setChecked(true);
-    EXPECT_EQ(form.log, (Log{"rbDecClick"}));
-    EXPECT_FALSE(form.rbHex->isChecked());
-
-    // One click on an unchecked button: checked by the focus, then clicked; runs once.
-    form.log.clear();
-    Click(form.rbHex);
-    EXPECT_EQ(form.log, (Log{"rbHexClick"}));
-    EXPECT_TRUE(form.rbHex->isChecked());
+TEST_F(WindowState, EveryWayOfCheckingARadioButtonAppliesItsRule) {
+    // From code, by a click, and by the focus arriving on it.
+    ui.cArrayRadio->setChecked(true);
+    EXPECT_FALSE(ui.prefixCheckBox->isEnabled());
+    Click(ui.hexRadio);
+    EXPECT_TRUE(ui.prefixCheckBox->isEnabled());
+    ui.cArrayRadio->setFocus();
+    EXPECT_TRUE(ui.cArrayRadio->isChecked());
+    EXPECT_FALSE(ui.prefixCheckBox->isEnabled());
+    ui.decRadio->setChecked(true);
+    EXPECT_TRUE(ui.prefixCheckBox->isEnabled());
+    EXPECT_FALSE(ui.hexRadio->isChecked());
+    EXPECT_FALSE(ui.cArrayRadio->isChecked());
 }
 
-TEST_F(WindowState, BoxHandlerRunsOncePerChangeOfState) {
-    form.chkCustomString->setFocus();
+TEST_F(WindowState, PrefixEditFollowsTheBoxHoweverItChanges) {
+    ui.prefixCheckBox->setFocus();
     Press(Qt::Key_Space);
-    EXPECT_EQ(form.log, (Log{"chkCustomStringClick"}));
-    EXPECT_TRUE(form.txtCustomString->isEnabled());
-
-    form.chkCustomString->setChecked(true);  // already checked: no change
-    EXPECT_EQ(form.log, (Log{"chkCustomStringClick"}));
-
-    Click(form.chkCustomString);
-    EXPECT_EQ(form.log, (Log{"chkCustomStringClick", "chkCustomStringClick"}));
-    EXPECT_FALSE(form.txtCustomString->isEnabled());
+    EXPECT_TRUE(ui.prefixEdit->isEnabled());
+    ui.prefixCheckBox->setChecked(false);
+    EXPECT_FALSE(ui.prefixEdit->isEnabled());
+    Click(ui.prefixCheckBox);
+    EXPECT_TRUE(ui.prefixEdit->isEnabled());
 }
 
 struct OptionsCase {
@@ -108,20 +94,20 @@ struct OptionsCase {
 
 TEST_F(WindowState, ReadsTheOptionsFromTheControls) {
     const std::vector<OptionsCase> cases = {
-        {"rbHex", false, "&H", OutputFormat::Hex, "&H"},
-        {"rbDec", true, "&H", OutputFormat::Dec, "&H"},
-        {"rbCByteArray", false, "0x", OutputFormat::CByteArray, "0x"},
+        {"hexRadio", false, "&H", OutputFormat::Hex, "&H"},
+        {"decRadio", true, "&H", OutputFormat::Dec, "&H"},
+        {"cArrayRadio", false, "0x", OutputFormat::CByteArray, "0x"},
         // An empty prefix may be switched on.
-        {"rbHex", true, "", OutputFormat::Hex, ""},
+        {"hexRadio", true, "", OutputFormat::Hex, ""},
         // The prefix travels as UTF-8.
-        {"rbDec", true, QString::fromUtf8("\u00a3 "), OutputFormat::Dec, "\xc2\xa3 "},
+        {"decRadio", true, QString::fromUtf8("\u00a3 "), OutputFormat::Dec, "\xc2\xa3 "},
     };
     for (const OptionsCase& c : cases) {
         SCOPED_TRACE(c.radio);
         form.findChild<QRadioButton*>(c.radio)->setChecked(true);
-        form.chkCustomString->setChecked(c.prefixOn);
-        form.txtCustomString->setText(c.prefixText);
-        const ConversionOptions options = form.ReadOptions();
+        ui.prefixCheckBox->setChecked(c.prefixOn);
+        ui.prefixEdit->setText(c.prefixText);
+        const ConversionOptions options = form.options();
         EXPECT_EQ(options.format, c.format);
         EXPECT_EQ(options.addPrefix, c.prefixOn);
         EXPECT_EQ(options.prefix, c.prefix);
@@ -129,11 +115,11 @@ TEST_F(WindowState, ReadsTheOptionsFromTheControls) {
 }
 
 TEST_F(WindowState, TypedEmptyPrefixIsKeptWhenSwitchedOn) {
-    Click(form.chkCustomString);
-    form.txtCustomString->setFocus();
-    QTest::keyClick(form.txtCustomString, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(form.txtCustomString, Qt::Key_Backspace);
-    const ConversionOptions options = form.ReadOptions();
+    Click(ui.prefixCheckBox);
+    ui.prefixEdit->setFocus();
+    QTest::keyClick(ui.prefixEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(ui.prefixEdit, Qt::Key_Backspace);
+    const ConversionOptions options = form.options();
     EXPECT_TRUE(options.addPrefix);
     EXPECT_EQ(options.prefix, "");
 }

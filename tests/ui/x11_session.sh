@@ -4,9 +4,11 @@
 WORK=$(mktemp -d)
 XVFB_PID=
 APP_PID=
+WM_PID=
 
 session_cleanup() {
     [[ -n $APP_PID ]] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
+    [[ -n $WM_PID ]] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
     [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
     rm -rf "$WORK"
 }
@@ -63,11 +65,31 @@ start_x_server() {
     unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME WAYLAND_DISPLAY SESSION_MANAGER
 }
 
-# Starts PROGRAM, under the platform theme THEME if one is given (say gtk3, as on a desktop).
+# Starts PROGRAM, under the platform theme THEME if one is given (say gtk3, as on a desktop),
+# with any further ARGUMENTS.
 start_program() {
-    local theme=${2:-}
-    QT_QPA_PLATFORMTHEME=$theme "$1" >"$WORK/program.log" 2>&1 &
+    local program=$1 theme=${2:-}
+    shift $(($# < 2 ? $# : 2))
+    QT_QPA_PLATFORMTHEME=$theme "$program" "$@" >"$WORK/program.log" 2>&1 &
     APP_PID=$!
+}
+
+# Whether process PID still runs; a child nobody has waited for yet counts as ended.
+running() {
+    [[ -n $1 && -r /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) != Z ]]
+}
+
+# A small window manager (openbox), for title bars, Alt+F4 and the focus a desktop gives.
+# openbox keeps a maximise button even on fixed-size windows (it ignores that part of the
+# Motif hints on purpose), where the desktops' window managers drop it: leave it out here.
+start_window_manager() {
+    command -v openbox >/dev/null || die "openbox is needed (apt-get install openbox)"
+    sed 's|<titleLayout>.*</titleLayout>|<titleLayout>NLIC</titleLayout>|' /etc/xdg/openbox/rc.xml \
+        >"$WORK/openbox-rc.xml"
+    openbox --sm-disable --config-file "$WORK/openbox-rc.xml" >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    wait_for 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+        die "openbox did not start: $(cat "$WORK/openbox.log")"
 }
 
 # Prints the id of the visible window whose title is exactly TITLE, waiting up to 20 s.
@@ -84,7 +106,7 @@ window_gone() {
     ! xdotool search --onlyvisible --name "^${1//./\\.}\$" >/dev/null 2>&1
 }
 
-# There is no window manager: give the keyboard to the window ourselves.
+# Without a window manager nobody gives the keyboard to a window: give it ourselves.
 focused() {
     [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]
 }

@@ -1,0 +1,33 @@
+// The file named on the window's command line.
+#include <gtest/gtest.h>
+
+#include "ui/window_arguments.h"
+
+namespace tarnwell::testing {
+namespace {
+
+struct ArgumentCase {
+    QString argument;
+    QString inputPath;
+};
+
+TEST(WindowArguments, PathsAndFileUrisBecomeAbsolutePaths) {
+    const std::vector<ArgumentCase> cases = {
+        {"/srv/data/logo.png", "/srv/data/logo.png"},
+        {"logo.png", "/home/ann/logo.png"},
+        // As a file manager hands a file over with %f's sibling %u.
+        {"file:///srv/data/my%20logo%231.png", "/srv/data/my logo#1.png"},
+        // Characters that mean something in a URI are part of a path's name.
+        {"/srv/data/a#b?c%41.bin", "/srv/data/a#b?c%41.bin"},
+        {"with blank.bin", "/home/ann/with blank.bin"},
+        // Not a local file: kept as given, for the conversion to report.
+        {"https://vellicor.example/logo.png", "https://vellicor.example/logo.png"},
+    };
+    for (const ArgumentCase& c : cases) {
+        EXPECT_EQ(InputPathFromArgument(c.argument, "/home/ann"), c.inputPath)
+            << c.argument.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace tarnwell::testing
