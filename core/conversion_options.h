@@ -25,7 +25,7 @@ struct ConversionOptions {
     // UTF-8; converted to the ANSI code page when the text is made.
     std::string prefix = "&H";
     // The identifier the form declares; empty: the form's default, "data".
-    std::string name;
+    std::string name = {};
 };
 
 }  // namespace tarnwell
