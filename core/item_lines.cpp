@@ -26,12 +26,23 @@ char* Put(char* out, std::string_view text) {
     return out + text.size();
 }
 
+// The entries and lengths are read through plain pointers: a store through `out` may alias
+// anything, and would have the table's members read again for every item.
 template <std::size_t Stride>
 char* PutJoinedItems(char* out, const std::uint8_t* bytes, std::size_t count,
                      const ItemTable& joined) {
-    for (std::size_t i = 0; i < count; ++i) out = PutTableItem<Stride>(out, joined, bytes[i]);
+    const char* const entries = joined.entry(0);
+    const std::uint32_t* const lengths = joined.lengths();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(out, entries + bytes[i] * Stride, Stride);
+        out += lengths[bytes[i]];
+    }
     return out;
 }
+
+// The longest line of items that PutWholeLines copies whole; the copy is this long whatever
+// the line, so that it is a few wide moves.
+constexpr std::size_t kLineTemplateRoom = 128;
 
 std::uint64_t DivideRoundingUp(std::uint64_t a, std::uint64_t b) { return a / b + (a % b != 0); }
 
@@ -41,7 +52,48 @@ ItemLines::ItemLines(const SourceForm& form)
     : form_(form),
       joined_(JoinedItems(form)),
       separatorLength_(static_cast<std::uint32_t>(form.separator.size())),
-      groupItems_(form.groups.items ? form.groups.items : UINT64_MAX) {}
+      groupItems_(form.groups.items ? form.groups.items : UINT64_MAX) {
+    const bool hexPairs =
+        form.item.digits == Digits::UpperHex || form.item.digits == Digits::LowerHex;
+    const std::size_t itemLength = form.item.lead.size() + 2;
+    std::string line(form.lineBreak);
+    for (std::uint32_t i = 0; i < form.itemsPerLine; ++i) {
+        if (i != 0) line += form.separator;
+        line += form.item.lead;
+        line += "..";
+    }
+    if (hexPairs && !form.groups.items && line.size() <= kLineTemplateRoom) {
+        wholeLines_ = true;
+        lineTemplate_ = line;
+        lineTemplate_.resize(kLineTemplateRoom, ' ');
+        firstDigits_ = form.lineBreak.size() + form.item.lead.size();
+        itemStride_ = form.separator.size() + itemLength;
+        const std::string_view digits =
+            form.item.digits == Digits::UpperHex ? "0123456789ABCDEF" : "0123456789abcdef";
+        for (int byte = 0; byte < 256; ++byte) {
+            const char pair[2] = {digits[byte >> 4], digits[byte & 15]};
+            std::memcpy(&digitPairs_[byte], pair, 2);
+        }
+    }
+}
+
+char* ItemLines::PutWholeLines(char* out, const std::uint8_t* bytes, std::size_t lines) const {
+    const std::size_t perLine = form_.itemsPerLine;
+    const std::size_t lineLength =
+        form_.lineBreak.size() + perLine * itemStride_ - form_.separator.size();
+    const char* const text = lineTemplate_.data();
+    const std::uint16_t* const pairs = digitPairs_.data();
+    const std::size_t first = firstDigits_;
+    const std::size_t stride = itemStride_;
+    for (std::size_t line = 0; line < lines; ++line) {
+        std::memcpy(out, text, kLineTemplateRoom);
+        for (std::size_t i = 0; i < perLine; ++i)
+            std::memcpy(out + first + i * stride, &pairs[bytes[i]], 2);
+        out += lineLength;
+        bytes += perLine;
+    }
+    return out;
+}
 
 std::size_t ItemLines::RoomFor(std::size_t byteCount) const {
     const std::size_t breaks = byteCount / form_.itemsPerLine + 2;
@@ -50,7 +102,7 @@ std::size_t ItemLines::RoomFor(std::size_t byteCount) const {
     if (form_.groups.items)
         room +=
             (byteCount / form_.groups.items + 2) * (form_.groups.groupBreak.size() + kGroupDigits);
-    return room + ItemTable::kWidestStride;
+    return room + std::max(ItemTable::kWidestStride, kLineTemplateRoom);
 }
 
 void ItemLines::CheckFits(std::uint64_t byteCount) const {
@@ -78,6 +130,17 @@ char* ItemLines::Encode(std::span<const std::uint8_t> bytes, char* out) {
     const std::uint8_t* next = bytes.data();
     const std::uint8_t* const end = next + bytes.size();
     while (next != end) {
+        if (wholeLines_ && count_ != 0 && inLine_ == form_.itemsPerLine) {
+            const std::size_t lines = static_cast<std::size_t>(end - next) / form_.itemsPerLine;
+            if (lines != 0) {
+                out = PutWholeLines(out, next, lines);
+                const std::size_t done = lines * form_.itemsPerLine;
+                next += done;
+                inGroup_ += done;
+                count_ += done;
+                continue;
+            }
+        }
         if (count_ == 0 || inLine_ == form_.itemsPerLine || inGroup_ == groupItems_) {
             out = StartLine(out);
             // The line's first item has no separator before it.

@@ -33,6 +33,7 @@ class ItemTable {
     std::size_t stride() const { return stride_; }
     const char* entry(std::uint8_t byte) const { return text_.data() + byte * stride_; }
     std::uint32_t length(std::uint8_t byte) const { return lengths_[byte]; }
+    const std::uint32_t* lengths() const { return lengths_.data(); }
     std::uint64_t shortest() const { return shortest_; }
     std::uint64_t longest() const { return longest_; }
 
