@@ -62,6 +62,8 @@ ItemLines::ItemLines(const SourceForm& form)
         line += form.item.lead;
         line += "..";
     }
+    lineBreakFits_ = form.lineBreak.size() <= paddedLineBreak_.size();
+    form.lineBreak.copy(paddedLineBreak_.data(), paddedLineBreak_.size());
     if (hexPairs && !form.groups.items && line.size() <= kLineTemplateRoom) {
         wholeLines_ = true;
         lineTemplate_ = line;
@@ -75,6 +77,32 @@ ItemLines::ItemLines(const SourceForm& form)
             std::memcpy(&digitPairs_[byte], pair, 2);
         }
     }
+}
+
+char* ItemLines::PutWholeTableLines(char* out, const std::uint8_t* bytes, std::size_t lines) const {
+    const std::size_t perLine = form_.itemsPerLine;
+    const char* const lineBreak = paddedLineBreak_.data();
+    const std::size_t lineBreakLength = form_.lineBreak.size();
+    const std::size_t separatorLength = separatorLength_;
+    const std::size_t stride = joined_.stride();
+    const char* const entries = joined_.entry(0);
+    const std::uint32_t* const lengths = joined_.lengths();
+    for (std::size_t line = 0; line < lines; ++line) {
+        std::memcpy(out, lineBreak, sizeof paddedLineBreak_);
+        out += lineBreakLength;
+        // The first item without the separator before it.
+        const char* first = entries + bytes[0] * stride + separatorLength;
+        std::memcpy(out, first, 8);
+        if (stride > 8) std::memcpy(out + 8, first + 8, stride - 8);
+        out += lengths[bytes[0]] - separatorLength;
+        for (std::size_t i = 1; i < perLine; ++i) {
+            std::memcpy(out, entries + bytes[i] * stride, 8);
+            if (stride > 8) std::memcpy(out + 8, entries + bytes[i] * stride + 8, stride - 8);
+            out += lengths[bytes[i]];
+        }
+        bytes += perLine;
+    }
+    return out;
 }
 
 char* ItemLines::PutWholeLines(char* out, const std::uint8_t* bytes, std::size_t lines) const {
@@ -130,10 +158,13 @@ char* ItemLines::Encode(std::span<const std::uint8_t> bytes, char* out) {
     const std::uint8_t* next = bytes.data();
     const std::uint8_t* const end = next + bytes.size();
     while (next != end) {
-        if (wholeLines_ && count_ != 0 && inLine_ == form_.itemsPerLine) {
-            const std::size_t lines = static_cast<std::size_t>(end - next) / form_.itemsPerLine;
+        if (count_ != 0 && inLine_ == form_.itemsPerLine && lineBreakFits_) {
+            // Whole lines up to the end of the bytes or of the group.
+            const std::uint64_t left = std::min<std::uint64_t>(end - next, groupItems_ - inGroup_);
+            const std::size_t lines = static_cast<std::size_t>(left / form_.itemsPerLine);
             if (lines != 0) {
-                out = PutWholeLines(out, next, lines);
+                out = wholeLines_ ? PutWholeLines(out, next, lines)
+                                  : PutWholeTableLines(out, next, lines);
                 const std::size_t done = lines * form_.itemsPerLine;
                 next += done;
                 inGroup_ += done;
@@ -180,6 +211,7 @@ std::string_view ItemLines::Ending(std::uint64_t count) const {
 std::string ItemLines::GroupList(std::uint64_t count) const {
     const Groups& groups = form_.groups;
     if (!groups.items || count == 0) return {};
+    CheckFits(count);
     std::string list(groups.listLead);
     const std::uint64_t total = DivideRoundingUp(count, groups.items);
     for (std::uint64_t group = 0; group < total; ++group) {

@@ -17,7 +17,7 @@ namespace tarnwell {
 // table of bodies instead: see fitsStride().
 class ItemTable {
   public:
-    // The items of the seed's formats: prefix, number, separator.
+    // The items of hex, dec and c: prefix, number, separator.
     ItemTable(OutputFormat format, std::string_view ansiPrefix);
     // Any items of up to kWidestStride characters, by byte.
     explicit ItemTable(const std::array<std::string, 256>& items);
@@ -53,7 +53,7 @@ inline char* PutTableItem(char* out, const ItemTable& table, std::uint8_t byte) 
     return out + table.length(byte);
 }
 
-// The number and separator of one item of the seed's formats, without prefix.
+// The number and separator of one item of hex, dec or c, without prefix.
 std::string ItemBody(OutputFormat format, std::uint8_t byte);
 
 }  // namespace tarnwell

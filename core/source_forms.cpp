@@ -231,7 +231,6 @@ const std::array<SourceForm, 12> kForms = {{
      .item = {"", Digits::Decimal},
      .separator = ", ",
      .lines = LineRule::AfterWidth,
-     .lineBreak = "\r\n",
      .afterLast = ", ",
      .trailer = "};\r\n"},
     // C forbids an empty initialiser: no bytes are one item 0, and the length says 0.
