@@ -361,10 +361,13 @@ const std::array<SourceForm, 12> kForms = {{
      .afterLast = "\n",
      .trailer = "]);\n",
      .names = {true, kJsWords}},
+    // Free Pascal's Delphi mode writes a dynamic array constant in brackets: the unit sets the
+    // mode its parentheses need, whatever mode the program using it is compiled in.
     {.format = OutputFormat::Pascal,
      .option = "pascal",
      .extension = ".pas",
-     .header = "unit {name};\n\ninterface\n\nconst\n  Bytes: array of Byte = (\n",
+     .header = "unit {name};\n\n{$mode objfpc}\n\ninterface\n\nconst\n"
+               "  Bytes: array of Byte = (\n",
      .firstLead = "    ",
      .item = {"$", Digits::UpperHex},
      .separator = ", ",

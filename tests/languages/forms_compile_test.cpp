@@ -276,9 +276,12 @@ TEST_F(SourceForm, PascalCompilesAsUnits) {
                         "begin\n" +
                         ForEachCase("  Show('{}', {}.Bytes);") + "end.\n");
     // -Sew: warnings are errors; -vw shows them; -FE: everything made stays in the folder.
-    const std::string output = Tool({"fpc", "-Sew", "-vw", "-FE.", "check.pas"});
-    EXPECT_EQ(output.find("Warning"), std::string::npos) << output;
-    EXPECT_EQ(Tool({(dir / "check").string()}), ExpectedListing());
+    // Again in Delphi mode (-B: the units too), where a program may well be written.
+    for (const char* mode : {"-Mfpc", "-Mdelphi"}) {
+        const std::string output = Tool({"fpc", "-B", mode, "-Sew", "-vw", "-FE.", "check.pas"});
+        EXPECT_EQ(output.find("Warning"), std::string::npos) << output;
+        EXPECT_EQ(Tool({(dir / "check").string()}), ExpectedListing()) << mode;
+    }
 }
 
 }  // namespace
