@@ -167,6 +167,12 @@ TEST(DeclaredName, IsMadeLegalForEachLanguage) {
         {OutputFormat::Pascal, "BEGIN", "BEGIN_"},
         {OutputFormat::Pascal, "System", "System_"},
         {OutputFormat::Pascal, "bytes", "bytes_"},
+        {OutputFormat::Pascal, "byte.bin", "byte_bin"},
+        {OutputFormat::Pascal, "Byte", "Byte_"},
+        // Names the text itself uses.
+        {OutputFormat::Cpp, "std", "std_"},
+        {OutputFormat::Java, "System", "System_"},
+        {OutputFormat::Js, "Uint8Array", "Uint8Array_"},
         {OutputFormat::Java, "", "data"},
     };
     for (const auto& [format, path, name] : cases) {
