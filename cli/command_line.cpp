@@ -104,7 +104,7 @@ void CheckProposedNamesDiffer(const CommandLine& command) {
     std::map<std::string, const std::string*> inputFor;
     for (const std::string& input : command.inputPaths) {
         const std::string name =
-            DefaultOutputFileName(input, command.format, command.name.value_or(""));
+            DefaultOutputFileName(input, command.format, DeclaredName(command, input));
         const auto [taken, isNew] = inputFor.emplace(name, &input);
         if (!isNew)
             throw UsageError("'" + *taken->second + "' and '" + input +
@@ -175,6 +175,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         throw UsageError("several inputs need -O: one output cannot take several texts");
     if (command.outputToDefaultName) CheckProposedNamesDiffer(command);
     return command;
+}
+
+std::string DeclaredName(const CommandLine& command, const std::string& inputPath) {
+    if (command.name) return *command.name;
+    if (inputPath == kStandardStream) return kDefaultDeclaredName;
+    return DefaultDeclaredName(command.format, inputPath);
 }
 
 std::string HelpText() {

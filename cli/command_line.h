@@ -43,4 +43,8 @@ inline constexpr char kUsage[] =
 
 std::string HelpText();
 
+// The name a source form declares for `inputPath`: -N's, else the input's default name, or
+// "data" for standard input.
+std::string DeclaredName(const CommandLine& command, const std::string& inputPath);
+
 }  // namespace tarnwell::cli

@@ -11,7 +11,6 @@
 
 #include "cli/command_line.h"
 #include "core/conversion_error.h"
-#include "core/declared_name.h"
 #include "core/error_text.h"
 #include "core/file_conversion.h"
 #include "core/output_naming.h"
@@ -40,10 +39,7 @@ ConversionOptions OptionsFrom(const cli::CommandLine& command, const std::string
     options.format = command.format;
     options.addPrefix = command.prefix.has_value();
     options.prefix = command.prefix ? AnsiCodePageToUtf8(*command.prefix) : std::string();
-    if (command.name)
-        options.name = *command.name;
-    else if (inputPath != cli::kStandardStream)
-        options.name = DefaultDeclaredName(command.format, inputPath);
+    options.name = cli::DeclaredName(command, inputPath);
     return options;
 }
 

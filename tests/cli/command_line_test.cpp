@@ -126,6 +126,7 @@ TEST(ParseCommandLine, SaysWhatDoesNotFit) {
          "'a/logo.png' and 'b/logo.png' would both be written to logo_png.go"},
         {{"-f", "js", "-N", "x", "-O", "a.png", "b.png"},
          "'a.png' and 'b.png' would both be written to x.js"},
+        {{"-f", "rust", "-O", "-", "data"}, "'-' and 'data' would both be written to data.rs"},
     };
     for (const auto& [arguments, message] : cases) {
         try {
