@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/conversion_error.h"
+#include "core/held_input.h"
 #include "core/text_encoder.h"
 
 namespace tarnwell {
@@ -26,8 +27,10 @@ constexpr std::size_t kSmallestFileChunkBytes = 4 << 10;
 // chunk's text rather than in a write of its own.
 class ChunkEncoder {
   public:
-    // Takes at most `largestChunk` bytes a step.
-    ChunkEncoder(const ConversionOptions& options, std::uint64_t largestChunk) : encoder_(options) {
+    // Takes at most `largestChunk` bytes a step; `byteCount` is the input's size where known.
+    ChunkEncoder(const ConversionOptions& options, std::optional<std::uint64_t> byteCount,
+                 std::uint64_t largestChunk)
+        : encoder_(options, byteCount) {
         chunkBytes_ =
             static_cast<std::size_t>(std::clamp<std::uint64_t>(largestChunk, 1, kChunkBytes));
         while (chunkBytes_ > 1 && encoder_.RoomFor(chunkBytes_) > kLargestChunkText)
@@ -43,7 +46,7 @@ class ChunkEncoder {
     }
 
     void Finish(TextSink& sink) {
-        const std::string_view trailer = encoder_.trailer();
+        const std::string trailer = encoder_.trailer();
         Send(std::copy(trailer.begin(), trailer.end(), Start()), sink);
     }
 
@@ -83,10 +86,18 @@ void ReportProgress(ConversionObserver* observer, std::uint64_t done,
 
 void StreamText(InputFile& input, const ConversionOptions& options, TextSink& sink,
                 std::uint64_t byteLimit, ConversionObserver* observer) {
+    // A form whose header states the number of bytes cannot start its text before the end
+    // of an input of unknown size (a pipe): that input is read whole first.
+    if (TextEncoder::NeedsCountFirst(options) && !input.knownSize()) {
+        const PageBuffer bytes = ReadWholeInput(input, byteLimit);
+        StreamText(bytes.bytes(), options, sink, observer);
+        return;
+    }
     const std::optional<std::uint64_t> size = input.knownSize();
     ChunkEncoder encoder(
-        options, size ? std::max<std::uint64_t>(std::bit_ceil(*size + 1), kSmallestFileChunkBytes)
-                      : kChunkBytes);
+        options, size,
+        size ? std::max<std::uint64_t>(std::bit_ceil(*size + 1), kSmallestFileChunkBytes)
+             : kChunkBytes);
     std::vector<char> bytes(encoder.chunkBytes());
     std::uint64_t total = 0;
     while (const std::size_t got = input.ReadChunk(bytes.data(), encoder.chunkBytes())) {
@@ -100,7 +111,7 @@ void StreamText(InputFile& input, const ConversionOptions& options, TextSink& si
 
 void StreamText(std::span<const std::uint8_t> bytes, const ConversionOptions& options,
                 TextSink& sink, ConversionObserver* observer) {
-    ChunkEncoder encoder(options, bytes.size());
+    ChunkEncoder encoder(options, bytes.size(), bytes.size());
     for (std::size_t done = 0; done < bytes.size();) {
         const std::size_t size = std::min(encoder.chunkBytes(), bytes.size() - done);
         encoder.Encode(bytes.subspan(done, size), sink);

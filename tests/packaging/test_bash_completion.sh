@@ -44,16 +44,18 @@ check() {
 }
 
 # want                                           words, the last one being completed
-check "--default-output|--format=|--help|--no-clobber|--output=|--prefix=|--reverse|--version|-O|-f|-n|-o|-p|-r" \
+check "--default-output|--format=|--help|--name=|--no-clobber|--output=|--prefix=|--reverse|--version|-N|-O|-f|-n|-o|-p|-r" \
                                                 tarnwell-convert -
-check "--default-output|--format=|--help|--no-clobber|--output=|--prefix=|--reverse|--version" \
+check "--default-output|--format=|--help|--name=|--no-clobber|--output=|--prefix=|--reverse|--version" \
                                                 tarnwell-convert --
 check "--default-output"                        tarnwell-convert --d
 check "--format="                               tarnwell-convert --f
-check "c|dec|hex"                               tarnwell-convert -f ""
+check "c|c-array|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+                                                tarnwell-convert -f ""
 check "dec"                                     tarnwell-convert --format d
 # "=" as a word break (bash's default) and without it.
-check "c|dec|hex"                               tarnwell-convert --format = ""
+check "c|c-array|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+                                                tarnwell-convert --format = ""
 check "hex"                                     tarnwell-convert --format = h
 check "--format=hex"                            tarnwell-convert --format=h
 check ""                                        tarnwell-convert -p ""
@@ -67,20 +69,28 @@ check "--reverse"                               tarnwell-convert --r
 check "logo.png"                                tarnwell-convert -O input.bin l
 check "images|input.bin"                        tarnwell-convert -r -f c -o out.bin i
 # Shortened long options and bundled short ones, as getopt_long takes them.
-check "c|dec|hex"                               tarnwell-convert -Of ""
+check "c|c-array|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+                                                tarnwell-convert -Of ""
 check "dec"                                     tarnwell-convert -rnf d
-check "c|dec|hex"                               tarnwell-convert --form = ""
+check "c|c-array|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+                                                tarnwell-convert --form = ""
 check "--form=dec"                              tarnwell-convert --form=d
-check "c|dec|hex"                               tarnwell-convert --fo ""
+check "c|c-array|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+                                                tarnwell-convert --fo ""
 check "images|input.bin"                        tarnwell-convert -no i
 check "images|input.bin"                        tarnwell-convert --out = i
 check ""                                        tarnwell-convert -rp ""
-check "--no-clobber"                            tarnwell-convert --n
+check "--name=|--no-clobber"                    tarnwell-convert --n
+check "--no-clobber"                            tarnwell-convert --no
+check "c|c-array|cpp|csharp"                    tarnwell-convert -f c
+check ""                                        tarnwell-convert -f rust -N ""
+check ""                                        tarnwell-convert -f rust --na = ""
 
-# The formats offered are those the program's usage lists.
-listed=$("$program" --help | sed -n 's/^Usage: tarnwell-convert \[-f \([^] ]*\)\].*/\1/p' | tr '|' '\n' | sort | paste -sd'|')
+# The formats offered are those the program lists when it is given another.
+listed=$("$program" -f '?' 2>&1 | sed -n "s/.*unknown format '?' (expected \(.*\))$/\1/p" |
+    sed 's/ or /, /' | tr -d ' ' | tr ',' '\n' | sort | paste -sd'|')
 check "$listed"                                 tarnwell-convert -f ""
-[[ -n $listed ]] || { echo "FAIL: no formats in the usage" >&2; failures=$((failures + 1)); }
+[[ -n $listed ]] || { echo "FAIL: the program lists no formats" >&2; failures=$((failures + 1)); }
 
 # Every long option the program lists in its help is offered.
 offered="|$(replies tarnwell-convert --)|"
