@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -8,21 +9,25 @@
 
 namespace tarnwell {
 
+class SourceReader;
+
 // Turns the text of one of the formats back into the bytes it lists: the reverse of
 // FormatBytes. The text comes a chunk at a time, cut anywhere, and memory stays constant.
 //
 // Accepted: what FormatBytes makes for the same options, and what editors and mail do to
 // it: blanks and line breaks (LF or CR LF) between items, lower-case hexadecimal digits, no
-// separator after the last item. In the C format, any text before the "{" and blanks
-// between the tokens, so any C initialiser `{ 1, 2, 3 };` of decimal numbers reads back.
-// Anything else raises ConversionError "line L, column C: what is wrong", where a column
+// separator after the last item. The formats that are source code are read as their
+// language reads them (see SourceReader), so any C initialiser `{ 0x48, 105, 041 };` reads
+// back. Anything else raises ConversionError "line L, column C: what is wrong", where a column
 // counts the line's 8-bit characters from 1.
 class TextDecoder {
   public:
     // Raises ConversionError when the prefix would make the text ambiguous.
     explicit TextDecoder(const ConversionOptions& options);
+    ~TextDecoder();
 
-    // Decodes the next piece of text into `bytes`, which has room for text.size() bytes,
+    // Decodes the next piece of text into `bytes`, which has room for text.size() + 1 bytes
+    // (a Python octal escape ends with the character after it, which may list a byte too),
     // and returns how many bytes it wrote. On a fault, the bytes before it are in `bytes`
     // and BytesBeforeFault() tells how many.
     std::size_t Decode(std::string_view text, std::uint8_t* bytes);
@@ -32,11 +37,10 @@ class TextDecoder {
     // may not end here.
     std::size_t Finish(std::uint8_t* bytes);
 
-    std::size_t BytesBeforeFault() const { return bytesBeforeFault_; }
+    std::size_t BytesBeforeFault() const;
 
   private:
     enum class State : std::uint8_t {
-        BeforeArray,     // C: any text up to the "{"
         ItemStart,       // blanks, then the next item, or the end
         Prefix,          // prefixMatched_ characters of the prefix read
         MissingPrefix,   // digits where the prefix should be, read for the message
@@ -44,10 +48,7 @@ class TextDecoder {
         HexLow,          // its second
         NumberStart,     // the item's first decimal digit
         Number,          // the rest of the number
-        AfterNumber,     // C: blanks, then "," or "}"
         TrailingBlanks,  // Dec: blanks after a last number without its ","
-        Closed,          // C: after "}", blanks, then ";"
-        End,             // C: after "};", only blanks
     };
     enum class FastPath : std::uint8_t { PlainHex, PrefixedHex, Decimal, None };
     struct Position {
@@ -85,6 +86,8 @@ class TextDecoder {
     char afterNumber_ = 0;  // Dec: the blank that followed a number without its ","
     Position itemStart_;    // where the current item, digit pair or number began
     Position afterNumberAt_;
+
+    std::unique_ptr<SourceReader> source_;  // for the formats that are source code
 
     const char* chunk_ = nullptr;    // the text Decode is reading
     std::uint64_t chunkOffset_ = 0;  // characters of the text before it

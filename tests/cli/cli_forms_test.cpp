@@ -129,6 +129,15 @@ TEST_F(CommandForms, ReverseReadsACArrayFromElsewhere) {
     EXPECT_EQ(result.exitCode, 0) << result.standardError << result.standardOutput;
 }
 
+TEST_F(CommandForms, ReverseReadsWhatXxdWrites) {
+    // Hexadecimal items, a length declared after the array, and an empty array.
+    test::WriteFile(dir / "empty.bin", "");
+    const auto result = Bash(
+        "for f in data.bin empty.bin; do xxd -i $f > $f.h && $T -r -f c -o back $f.h && "
+        "cmp $f back || exit 1; done");
+    EXPECT_EQ(result.exitCode, 0) << result.standardError << result.standardOutput;
+}
+
 TEST_F(CommandForms, ReverseFailureSaysWhereAndWritesNothing) {
     // The fault lies beyond the first chunks read, so some bytes were decoded before it.
     std::string text = TextOf(bytes, {OutputFormat::Dec, false, ""});
