@@ -77,6 +77,7 @@ std::size_t SourceReader::Decode(std::string_view text, std::uint8_t* bytes) {
             ++at;
         }
     } catch (const ConversionError&) {
+        FlushHeldZero(out);
         bytesBeforeFault_ = static_cast<std::size_t>(out - bytes);
         throw;
     }
@@ -277,10 +278,16 @@ void SourceReader::Token(char c, const char* at, std::uint8_t*& out) {
                 AddToNumber(c);
                 return;
             }
-            *out++ = EndNumber();
-            state_ = State::AfterItem;
-            Step(c, at, out);
-            return;
+            {
+                const std::uint8_t byte = EndNumber();
+                if (syntax_.zeroItemWhenEmpty && byte == 0 && !itemsRead_ && depth_ == 1)
+                    heldZero_ = true;
+                else
+                    *out++ = byte;
+                state_ = State::AfterItem;
+                Step(c, at, out);
+                return;
+            }
         case State::BytesStart:
             BytesStart(c, at);
             return;
@@ -313,6 +320,7 @@ void SourceReader::Token(char c, const char* at, std::uint8_t*& out) {
             BytesBody(c, at, out);
             return;
         case State::AfterItem:
+            if (c == ',') FlushHeldZero(out);
             AfterItem(c, at);
             return;
         case State::Closing:
@@ -339,6 +347,8 @@ void SourceReader::Token(char c, const char* at, std::uint8_t*& out) {
 void SourceReader::Header(char c, const char* at) {
     const bool afterWord = afterWord_;
     afterWord_ = IsWordCharacter(c);
+    const char lastToken = lastToken_;
+    if (!IsBlank(c)) lastToken_ = c;
     if (IsOneOf(c, syntax_.quotes)) {
         resume_ = State::Header;
         state_ = State::String;
@@ -349,7 +359,8 @@ void SourceReader::Header(char c, const char* at) {
         sawEquals_ = true;
     } else if (c == ';') {
         sawEquals_ = false;
-    } else if (IsOneOf(c, syntax_.openers) && (sawEquals_ || !syntax_.opensAfterEquals)) {
+    } else if (IsOneOf(c, syntax_.openers) && (sawEquals_ || !syntax_.opensAfterEquals ||
+                                               IsOneOf(lastToken, syntax_.opensAfter))) {
         Open(c);
     } else if (syntax_.bytesLiterals && sawEquals_ && !afterWord && IsBytesLetter(c)) {
         BeginBytes(c, at, true);
@@ -362,10 +373,21 @@ void SourceReader::Open(char opener) {
 }
 
 void SourceReader::Close() {
-    if (--depth_ != 0)
+    if (--depth_ != 0) {
         state_ = State::Closing;
-    else
+    } else if (syntax_.manyArrays) {
+        state_ = State::Header;
+        sawEquals_ = false;
+        itemsRead_ = false;
+        lastToken_ = syntax_.closers[0];
+    } else {
         state_ = syntax_.semicolonAfterClose ? State::AfterClose : State::Trailer;
+    }
+}
+
+void SourceReader::FlushHeldZero(std::uint8_t*& out) {
+    if (heldZero_) *out++ = 0;
+    heldZero_ = false;
 }
 
 void SourceReader::ItemStart(char c, const char* at) {
@@ -480,6 +502,9 @@ void SourceReader::Trailer(char c, const char* at) {
     }
     if (IsOneOf(c, syntax_.trailerForbids))
         Fail(Where(at), "found " + Describe(c) + " after the array: only one array is read");
+    if (IsBlank(c)) return;
+    if (c == ';' && trailerTail_[0] == '=' && trailerTail_[1] == '0') heldZero_ = false;
+    trailerTail_ = {trailerTail_[1], c};
 }
 
 void SourceReader::BeginNumber(char c, const char* at) {
@@ -700,6 +725,7 @@ std::size_t SourceReader::Finish(std::uint8_t* bytes) {
         if (state_ == State::LineComment) state_ = resume_;
         switch (state_) {
             case State::Header:
+                if (syntax_.manyArrays) return 0;  // all its arrays, even none
                 Fail(end, "expected " + ExpectedOpening() + atEnd);
             case State::Pending:
             case State::LineComment:
@@ -743,9 +769,11 @@ std::size_t SourceReader::Finish(std::uint8_t* bytes) {
             case State::AfterClose:
                 Fail(end, "expected \";\" after " + QuotedCharacter(syntax_.closers[0]) + atEnd);
             case State::Trailer:
-                return 0;
+                FlushHeldZero(out);
+                return static_cast<std::size_t>(out - bytes);
         }
     } catch (const ConversionError&) {
+        FlushHeldZero(out);
         bytesBeforeFault_ = static_cast<std::size_t>(out - bytes);
         throw;
     }

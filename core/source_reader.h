@@ -63,6 +63,7 @@ class SourceReader {
     void AfterItem(char c, const char* at);
     void Trailer(char c, const char* at);
 
+    void FlushHeldZero(std::uint8_t*& out);
     void Open(char opener);
     void Close();
     char Closer() const { return closers_[depth_ - 1]; }
@@ -101,7 +102,10 @@ class SourceReader {
     char quote_ = 0;
     TextPosition stringAt_;
     bool sawEquals_ = false;
-    bool afterWord_ = false;  // the header's last character was part of a word
+    bool afterWord_ = false;             // the header's last character was part of a word
+    char lastToken_ = 0;                 // the header's last character outside blanks and comments
+    bool heldZero_ = false;              // the one item 0 of an array that may stand for no bytes
+    std::array<char, 2> trailerTail_{};  // the trailer's last two characters but blanks
 
     std::array<char, 4> closers_{};  // the closers due, innermost last
     std::uint8_t depth_ = 0;

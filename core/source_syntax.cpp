@@ -33,6 +33,12 @@ constexpr SourceSyntax C(std::string_view language) {
     return syntax;
 }
 
+constexpr SourceSyntax CArray() {
+    SourceSyntax syntax = C("C");
+    syntax.zeroItemWhenEmpty = true;
+    return syntax;
+}
+
 constexpr SourceSyntax Rust() {
     SourceSyntax syntax = CFamily("Rust", "u8");
     syntax.quotes = "\"";  // a "'" may begin a lifetime
@@ -72,6 +78,9 @@ constexpr SourceSyntax CSharp() {
 
 constexpr SourceSyntax Java() {
     SourceSyntax syntax = CFamily("Java", "l");
+    // This program's Java form returns "new byte[] { ... }" from one method per part.
+    syntax.opensAfter = "]";
+    syntax.manyArrays = true;
     syntax.leadingZero = LeadingZero::Octal;
     syntax.casts = true;
     syntax.negatives = true;
@@ -112,6 +121,7 @@ constexpr SourceSyntax Pascal() {
 }  // namespace
 
 const SourceSyntax kCSyntax = C("C");
+const SourceSyntax kCArraySyntax = CArray();
 const SourceSyntax kCppSyntax = C("C++");
 const SourceSyntax kRustSyntax = Rust();
 const SourceSyntax kPythonSyntax = Python();

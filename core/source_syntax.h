@@ -28,12 +28,19 @@ struct SourceSyntax {
     // it) the first after an "=". An opener right after another one wraps the array in both,
     // as "new Uint8Array([...])" does. Each opener pairs with the closer at the same place.
     bool opensAfterEquals = true;
+    // Characters after which an opener opens an array too, "=" or not (Java's "new byte[] {").
+    std::string_view opensAfter;
     std::string_view openers;
     std::string_view closers;
     // C: the array's "}" needs a ";", and text after it is declarations without braces.
     bool semicolonAfterClose = false;
     // Characters that, after the array, can only begin a second one.
     std::string_view trailerForbids;
+    // Java: every array in the text, in order, as the parts of one.
+    bool manyArrays = false;
+    // C forbids an empty initialiser: our c-array form writes no bytes as the one item 0,
+    // with a length "= 0;" declared after the array.
+    bool zeroItemWhenEmpty = false;
 
     // Items: numbers separated by ",", or (Python) bytes literals side by side.
     bool bytesLiterals = false;
@@ -56,6 +63,7 @@ struct SourceSyntax {
 };
 
 extern const SourceSyntax kCSyntax;
+extern const SourceSyntax kCArraySyntax;
 extern const SourceSyntax kCppSyntax;
 extern const SourceSyntax kRustSyntax;
 extern const SourceSyntax kPythonSyntax;

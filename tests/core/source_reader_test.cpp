@@ -143,6 +143,216 @@ TEST(SourceReader, ReadsEachLanguageAsItsCompilerDoes) {
     }
 }
 
+// This program's own forms, exactly as docs/forms.md shows them, for 00 0A FF and for no
+// bytes.
+TEST(SourceReader, ReadsEveryFormBack) {
+    const std::vector<Case> cases = {
+        {&kCArraySyntax,
+         "const unsigned char data[] = {\n"
+         "  0x00, 0x0a, 0xff\n"
+         "};\n"
+         "const unsigned int data_len = 3;\n",
+         kThreeBytes},
+        {&kCArraySyntax,
+         "const unsigned char data[] = {\n"
+         "  0\n"
+         "};\n"
+         "const unsigned int data_len = 0;\n",
+         ""},
+        {&kCppSyntax,
+         "#include <array>\n"
+         "#include <cstdint>\n"
+         "\n"
+         "inline constexpr std::array<std::uint8_t, 3> data = {\n"
+         "    0x00, 0x0a, 0xff\n"
+         "};\n",
+         kThreeBytes},
+        {&kCppSyntax,
+         "#include <array>\n"
+         "#include <cstdint>\n"
+         "\n"
+         "inline constexpr std::array<std::uint8_t, 0> data = {\n"
+         "};\n",
+         ""},
+        {&kRustSyntax,
+         "#[allow(non_upper_case_globals)]\n"
+         "pub static data: [u8; 3] = [\n"
+         "    0x00, 0x0a, 0xff\n"
+         "];\n",
+         kThreeBytes},
+        {&kRustSyntax,
+         "#[allow(non_upper_case_globals)]\n"
+         "pub static data: [u8; 0] = [\n"
+         "];\n",
+         ""},
+        {&kPythonSyntax,
+         "data = (\n"
+         "    b\"\\x00\\x0a\\xff\"\n"
+         ")\n",
+         kThreeBytes},
+        {&kPythonSyntax,
+         "data = (\n"
+         "    b\"\"\n"
+         ")\n",
+         ""},
+        {&kGoSyntax,
+         "package data\n"
+         "\n"
+         "var Bytes = []byte{\n"
+         "\t0x00, 0x0a, 0xff,\n"
+         "}\n",
+         kThreeBytes},
+        {&kGoSyntax,
+         "package data\n"
+         "\n"
+         "var Bytes = []byte{\n"
+         "}\n",
+         ""},
+        {&kCSharpSyntax,
+         "public static class data\n"
+         "{\n"
+         "    public static readonly byte[] Bytes = {\n"
+         "        0x00, 0x0a, 0xff\n"
+         "    };\n"
+         "}\n",
+         kThreeBytes},
+        {&kCSharpSyntax,
+         "public static class data\n"
+         "{\n"
+         "    public static readonly byte[] Bytes = {\n"
+         "    };\n"
+         "}\n",
+         ""},
+        {&kJavaSyntax,
+         "public final class data {\n"
+         "    private static byte[] part0() {\n"
+         "        return new byte[] {\n"
+         "            0x00, 0x0a, -0x01\n"
+         "        };\n"
+         "    }\n"
+         "\n"
+         "    public static final byte[] BYTES = join(\n"
+         "        part0());\n"
+         "\n"
+         "    private data() {\n"
+         "    }\n"
+         "\n"
+         "    private static byte[] join(byte[]... parts) {\n"
+         "        int length = 0;\n"
+         "        for (byte[] part : parts) {\n"
+         "            length += part.length;\n"
+         "        }\n"
+         "        byte[] bytes = new byte[length];\n"
+         "        int at = 0;\n"
+         "        for (byte[] part : parts) {\n"
+         "            System.arraycopy(part, 0, bytes, at, part.length);\n"
+         "            at += part.length;\n"
+         "        }\n"
+         "        return bytes;\n"
+         "    }\n"
+         "}\n",
+         kThreeBytes},
+        {&kJavaSyntax,
+         "public final class data {\n"
+         "    public static final byte[] BYTES = join();\n"
+         "\n"
+         "    private data() {\n"
+         "    }\n"
+         "\n"
+         "    private static byte[] join(byte[]... parts) {\n"
+         "        int length = 0;\n"
+         "        for (byte[] part : parts) {\n"
+         "            length += part.length;\n"
+         "        }\n"
+         "        byte[] bytes = new byte[length];\n"
+         "        int at = 0;\n"
+         "        for (byte[] part : parts) {\n"
+         "            System.arraycopy(part, 0, bytes, at, part.length);\n"
+         "            at += part.length;\n"
+         "        }\n"
+         "        return bytes;\n"
+         "    }\n"
+         "}\n",
+         ""},
+        {&kJsSyntax,
+         "export const data = new Uint8Array([\n"
+         "  0x00, 0x0a, 0xff\n"
+         "]);\n",
+         kThreeBytes},
+        {&kJsSyntax,
+         "export const data = new Uint8Array([\n"
+         "]);\n",
+         ""},
+        {&kPascalSyntax,
+         "unit data;\n"
+         "\n"
+         "interface\n"
+         "\n"
+         "const\n"
+         "  Bytes: array of Byte = (\n"
+         "    $00, $0A, $FF\n"
+         "  );\n"
+         "\n"
+         "implementation\n"
+         "\n"
+         "end.\n",
+         kThreeBytes},
+        {&kPascalSyntax,
+         "unit data;\n"
+         "\n"
+         "interface\n"
+         "\n"
+         "const\n"
+         "  Bytes: array of Byte = (\n"
+         "  );\n"
+         "\n"
+         "implementation\n"
+         "\n"
+         "end.\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.syntax->language) + " " + ::testing::PrintToString(c.text));
+        ExpectSameWhereverCut(c.text, *c.syntax, {c.expected, ""});
+    }
+}
+
+TEST(SourceReader, ReadsJavaPartsInOrderAndOneZeroOnlyWithALengthOfZero) {
+    const std::string java =
+        "public final class data {\n"
+        "    private static byte[] part0() {\n"
+        "        return new byte[] {\n"
+        "            0x41, -0x80\n"
+        "        };\n"
+        "    }\n"
+        "\n"
+        "    private static byte[] part1() {\n"
+        "        return new byte[] {\n"
+        "            -0x01\n"
+        "        };\n"
+        "    }\n"
+        "\n"
+        "    public static final byte[] BYTES = join(\n"
+        "        part0(), part1());\n"
+        "\n"
+        "    private static byte[] join(byte[]... parts) {\n"
+        "        int length = 0;\n"
+        "        return new byte[length];\n"
+        "    }\n"
+        "}\n";
+    EXPECT_EQ(Read(java, kJavaSyntax), (Outcome{"A\x80\xFF", ""}));
+    // Elsewhere a lone 0 is the byte a compiler sees.
+    EXPECT_EQ(Read("char a[] = {0};", kCArraySyntax), (Outcome{std::string(1, '\0'), ""}));
+    EXPECT_EQ(Read("char a[] = {0}; int n = 1;", kCArraySyntax),
+              (Outcome{std::string(1, '\0'), ""}));
+    EXPECT_EQ(Read("char a[] = {0}; int n = 0;", kCSyntax), (Outcome{std::string(1, '\0'), ""}));
+    EXPECT_EQ(Read("char a[] = {0, 0}; int n = 0;", kCArraySyntax),
+              (Outcome{std::string(2, '\0'), ""}));
+    // Before a fault, the bytes the text so far lists: none, once the length of 0 is read.
+    EXPECT_EQ(Read("char a[] = {0}; int n = 1; {", kCArraySyntax).bytes, std::string(1, '\0'));
+    EXPECT_EQ(Read("char a[] = {0}; int n = 0; {", kCArraySyntax).bytes, "");
+}
+
 TEST(SourceReader, SaysWhatIsWrongAndWhere) {
     const std::vector<Case> cases = {
         {&kCSyntax, "{1, 256}", "line 1, column 5: \"256\" is not a byte value (0 to 255)."},
