@@ -65,9 +65,9 @@ std::size_t SourceReader::Decode(std::string_view text, std::uint8_t* bytes) {
             if (state_ == State::ItemStart && fastItems_) {
                 at = DecodeItems(at, end, out);
                 if (at == end) break;
-                // The line break after a line of items, quickly.
-                if (*at == '\n' && prefix_.empty()) {
-                    cursor_.NewLine(at);
+                // The blanks and line breaks between lines of items, quickly.
+                if (*at == ' ' || *at == '\n') {
+                    if (*at == '\n') cursor_.NewLine(at);
                     ++at;
                     continue;
                 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 
 #include "core/conversion_error.h"
 #include "core/text_decoder.h"
@@ -351,6 +352,41 @@ TEST(SourceReader, ReadsJavaPartsInOrderAndOneZeroOnlyWithALengthOfZero) {
     // Before a fault, the bytes the text so far lists: none, once the length of 0 is read.
     EXPECT_EQ(Read("char a[] = {0}; int n = 1; {", kCArraySyntax).bytes, std::string(1, '\0'));
     EXPECT_EQ(Read("char a[] = {0}; int n = 0; {", kCArraySyntax).bytes, "");
+}
+
+// Texts damaged at random: whatever the reader makes of one, it makes of it wherever the text
+// is cut, and it never lists more bytes than the text has characters.
+TEST(SourceReader, DamagedTextsReadTheSameWhereverCut) {
+    const std::vector<std::pair<const SourceSyntax*, std::string>> texts = {
+        {&kCSyntax, "/* x */ char a[] = {0x41, 0102, 67u, // d\n 0b1000100, 7'1};\nint n = 5;"},
+        {&kRustSyntax, "pub static D: &[u8] = &[0o101, 0x4_2u8, /* c */ 67];"},
+        {&kPythonSyntax, "d = (b'\\x41\\102' # c\n rb\"\\\"\" B'\\n')"},
+        {&kJavaSyntax, "class J { byte[] b() { return new byte[] { (byte) -1, 0x41 }; } }"},
+        {&kJsSyntax, "export const d = new Uint8Array([0o101, 0b1, 6_7]);"},
+        {&kPascalSyntax, "const B: array of Byte = ($41, &102, %1 { c } (* d *));"},
+    };
+    std::mt19937 random(5);
+    const std::string characters = "0123456789xXbBoOuUlL_'$&%(){}[]=,;/*#\\\"' \nazq-";
+    for (const auto& [syntax, original] : texts) {
+        for (int round = 0; round < 300; ++round) {
+            std::string text = original;
+            for (int change = 0; change < 3; ++change) {
+                const std::size_t at = random() % (text.size() + 1);
+                const char c = characters[random() % characters.size()];
+                if (random() % 2 == 0 && at < text.size())
+                    text[at] = c;
+                else
+                    text.insert(at, 1, c);
+            }
+            SCOPED_TRACE(::testing::PrintToString(text));
+            const Outcome whole = Read(text, *syntax);
+            ASSERT_LE(whole.bytes.size(), text.size());
+            ASSERT_EQ(Read(text, *syntax, {random() % (text.size() + 1)}), whole);
+            std::vector<std::size_t> every;
+            for (std::size_t cut = 1; cut < text.size(); ++cut) every.push_back(cut);
+            ASSERT_EQ(Read(text, *syntax, every), whole);
+        }
+    }
 }
 
 TEST(SourceReader, SaysWhatIsWrongAndWhere) {
