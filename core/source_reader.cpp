@@ -137,8 +137,11 @@ const char* SourceReader::DecodeItems(const char* text, const char* end, std::ui
 
 void SourceReader::Step(char c, const char* at, std::uint8_t*& out) {
     switch (state_) {
-        case State::Header:
         case State::ItemStart:
+            // The prefix is matched exactly, even where it could begin a comment.
+            if (!prefix_.empty() && c == prefix_[0]) break;
+            [[fallthrough]];
+        case State::Header:
         case State::AfterItem:
         case State::Closing:
         case State::AfterClose:

@@ -92,8 +92,8 @@ class TextDecoderTest : public ::testing::Test {
 // Prefixes with digits, hexadecimal letters, commas, blanks, a line break and a character
 // beyond ASCII: each item begins with the whole prefix, so all read back.
 const std::vector<std::optional<std::string>> kPrefixes = {
-    std::nullopt, "",  "&H",  "0x",  "1",  "7",    "255",  "AB", "a", ",",
-    ", ",         " ", "  x", "a b", "9 ", "\t&H", "x\ny", "{",  "é"};
+    std::nullopt, "",    "&H",  "0x", "1",    "7",    "255", "AB", "a",  ",",  ", ",
+    " ",          "  x", "a b", "9 ", "\t&H", "x\ny", "{",   "é",  "/*", "//", "'"};
 
 TEST_F(TextDecoderTest, GivesBackTheBytesOfEveryFormatAndPrefix) {
     for (std::size_t size : {0, 1, 2, 39, 40, 41, 256, 1000, 70001}) {
