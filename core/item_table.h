@@ -17,7 +17,10 @@ namespace tarnwell {
 // table of bodies instead: see fitsStride().
 class ItemTable {
   public:
+    // The items of the seed's formats: prefix, number, separator.
     ItemTable(OutputFormat format, std::string_view ansiPrefix);
+    // Any items of up to kWidestStride characters, by byte.
+    explicit ItemTable(const std::array<std::string, 256>& items);
 
     // The table of items without a prefix, made once.
     static const ItemTable& WithoutPrefix(OutputFormat format);
@@ -49,7 +52,7 @@ inline char* PutTableItem(char* out, const ItemTable& table, std::uint8_t byte) 
     return out + table.length(byte);
 }
 
-// The number and separator of one item, without prefix.
+// The number and separator of one item of the seed's formats, without prefix.
 std::string ItemBody(OutputFormat format, std::uint8_t byte);
 
 }  // namespace tarnwell

@@ -138,6 +138,24 @@ const SourceSyntax* SourceSyntaxOf(OutputFormat format) {
             return nullptr;
         case OutputFormat::CByteArray:
             return &kCSyntax;
+        case OutputFormat::CArray:
+            return &kCArraySyntax;
+        case OutputFormat::Cpp:
+            return &kCppSyntax;
+        case OutputFormat::Rust:
+            return &kRustSyntax;
+        case OutputFormat::Python:
+            return &kPythonSyntax;
+        case OutputFormat::Go:
+            return &kGoSyntax;
+        case OutputFormat::CSharp:
+            return &kCSharpSyntax;
+        case OutputFormat::Java:
+            return &kJavaSyntax;
+        case OutputFormat::Js:
+            return &kJsSyntax;
+        case OutputFormat::Pascal:
+            return &kPascalSyntax;
     }
     return nullptr;
 }

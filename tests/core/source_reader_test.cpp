@@ -5,7 +5,9 @@
 #include <optional>
 #include <random>
 
+#include "core/byte_formatter.h"
 #include "core/conversion_error.h"
+#include "core/source_forms.h"
 #include "core/text_decoder.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -315,6 +317,26 @@ TEST(SourceReader, ReadsEveryFormBack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.syntax->language) + " " + ::testing::PrintToString(c.text));
         ExpectSameWhereverCut(c.text, *c.syntax, {c.expected, ""});
+    }
+}
+
+// Every form's text, as the encoder writes it, reads back through the decoder: of every size
+// around a line's and a Java part's end, with other names, cut anywhere.
+TEST(SourceReader, EveryFormReadsBackThroughTheDecoder) {
+    std::mt19937 random(3);
+    for (const SourceForm& form : AllForms()) {
+        for (std::size_t size : {0, 1, 12, 13, 256, 8192, 8193, 70001}) {
+            const auto bytes = test::RandomBytes(size, static_cast<std::uint32_t>(size));
+            ConversionOptions options{form.format, false, ""};
+            options.name = size % 2 ? "logo_png" : "";
+            const std::string text = FormatBytes(bytes, options);
+            SCOPED_TRACE(std::string(form.option) + " size " + std::to_string(size));
+            std::vector<std::size_t> cuts;
+            for (std::size_t cut = random() % 50; cut < text.size(); cut += 1 + random() % 5000)
+                cuts.push_back(cut);
+            EXPECT_EQ(ReadInPieces<TextDecoder>(text, cuts, options),
+                      (Outcome{test::AsString(bytes), ""}));
+        }
     }
 }
 
