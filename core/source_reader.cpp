@@ -71,6 +71,9 @@ std::size_t SourceReader::Decode(std::string_view text, std::uint8_t* bytes) {
                     ++at;
                     continue;
                 }
+            } else if (state_ == State::BytesBody && !raw_) {
+                at = DecodeBytesLiteral(at, end, out);
+                if (at == end) break;
             }
             Step(*at, at, out);
             if (*at == '\n') cursor_.NewLine(at);
@@ -88,21 +91,34 @@ std::size_t SourceReader::Decode(std::string_view text, std::uint8_t* bytes) {
 }
 
 // Items as this program writes them: the prefix, one to three decimal digits without a
-// leading zero or "0x" and two hexadecimal digits, then "," and perhaps a blank.
+// leading zero or "0x" and two hexadecimal digits (in Java perhaps after a "-"), then ","
+// and perhaps a blank.
 const char* SourceReader::DecodeItems(const char* text, const char* end, std::uint8_t*& out) {
     // Locals, since a store of a byte may alias any member.
     const std::size_t prefixLength = prefix_.size();
     const char* const prefix = prefix_.data();
     const bool hexPrefix = syntax_.hexPrefix;
+    const bool negatives = syntax_.negatives;
     std::uint8_t* bytes = out;
     const char* const start = text;
-    // The longest item: the prefix, "0x41" and ", ".
-    while (static_cast<std::size_t>(end - text) >= prefixLength + 6) {
+    // The longest item: the prefix, "-0x41" and ", ".
+    while (static_cast<std::size_t>(end - text) >= prefixLength + 7) {
         const char* at = text;
         if (prefixLength != 0 && std::memcmp(at, prefix, prefixLength) != 0) break;
         at += prefixLength;
         unsigned value = static_cast<unsigned char>(at[0] - '0');
-        if (value > 9) break;
+        if (value > 9) [[unlikely]] {
+            if (*at != '-' || !negatives) break;
+            if (at[1] != '0' || (at[2] | 0x20) != 'x') break;
+            const std::uint8_t high = DigitValue(at[3]);
+            const std::uint8_t low = DigitValue(at[4]);
+            const unsigned magnitude = static_cast<unsigned>(high << 4 | low);
+            if ((high | low) > 15 || magnitude == 0 || magnitude > 128 || at[5] != ',') break;
+            at += at[6] == ' ' ? 7 : 6;
+            *bytes++ = static_cast<std::uint8_t>(256 - magnitude);
+            text = at;
+            continue;
+        }
         if (value == 0 && (at[1] | 0x20) == 'x' && hexPrefix) {
             const std::uint8_t high = DigitValue(at[2]);
             const std::uint8_t low = DigitValue(at[3]);
@@ -132,6 +148,31 @@ const char* SourceReader::DecodeItems(const char* text, const char* end, std::ui
     }
     out = bytes;
     if (text != start) itemsRead_ = true;
+    return text;
+}
+
+// A bytes literal's printable characters and "\xHH" escapes; the rest, escapes included, is
+// left to the state machine.
+const char* SourceReader::DecodeBytesLiteral(const char* text, const char* end,
+                                             std::uint8_t*& out) const {
+    std::uint8_t* bytes = out;  // a local, since a store of a byte may alias any member
+    const char quote = quote_;
+    while (text < end) {
+        const char c = *text;
+        if (c == '\\') {
+            if (end - text < 4 || text[1] != 'x') break;
+            const std::uint8_t high = DigitValue(text[2]);
+            const std::uint8_t low = DigitValue(text[3]);
+            if ((high | low) > 15) break;
+            *bytes++ = static_cast<std::uint8_t>(high << 4 | low);
+            text += 4;
+            continue;
+        }
+        if (c == quote || c == '\n' || static_cast<unsigned char>(c) >= 0x80) break;
+        *bytes++ = static_cast<std::uint8_t>(c);
+        ++text;
+    }
+    out = bytes;
     return text;
 }
 

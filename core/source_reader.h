@@ -50,6 +50,7 @@ class SourceReader {
     };
 
     const char* DecodeItems(const char* text, const char* end, std::uint8_t*& out);
+    const char* DecodeBytesLiteral(const char* text, const char* end, std::uint8_t*& out) const;
     void Step(char c, const char* at, std::uint8_t*& out);
     void Token(char c, const char* at, std::uint8_t*& out);
     bool BeginsComment(char c, const char* at);
