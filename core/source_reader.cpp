@@ -392,7 +392,16 @@ void SourceReader::Header(char c, const char* at) {
     const bool afterWord = afterWord_;
     afterWord_ = IsWordCharacter(c);
     const char lastToken = lastToken_;
-    if (!IsBlank(c)) lastToken_ = c;
+    if (!IsBlank(c)) {
+        lastToken_ = c;
+        if (!syntax_.arrayType.empty()) {
+            std::copy(lastTokens_.begin() + 1, lastTokens_.end(), lastTokens_.begin());
+            lastTokens_.back() = c;
+            const std::string_view type = syntax_.arrayType;
+            if (std::string_view(lastTokens_.data(), lastTokens_.size()).ends_with(type))
+                namedArrayType_ = true;
+        }
+    }
     if (IsOneOf(c, syntax_.quotes)) {
         resume_ = State::Header;
         state_ = State::String;
@@ -420,6 +429,7 @@ void SourceReader::Close() {
     if (--depth_ != 0) {
         state_ = State::Closing;
     } else if (syntax_.manyArrays) {
+        readArray_ = true;
         state_ = State::Header;
         sawEquals_ = false;
         itemsRead_ = false;
@@ -769,7 +779,7 @@ std::size_t SourceReader::Finish(std::uint8_t* bytes) {
         if (state_ == State::LineComment) state_ = resume_;
         switch (state_) {
             case State::Header:
-                if (syntax_.manyArrays) return 0;  // all its arrays, even none
+                if (syntax_.manyArrays && (readArray_ || namedArrayType_)) return 0;
                 Fail(end, "expected " + ExpectedOpening() + atEnd);
             case State::Pending:
             case State::LineComment:

@@ -103,8 +103,11 @@ class SourceReader {
     char quote_ = 0;
     TextPosition stringAt_;
     bool sawEquals_ = false;
-    bool afterWord_ = false;             // the header's last character was part of a word
-    char lastToken_ = 0;                 // the header's last character outside blanks and comments
+    bool afterWord_ = false;            // the header's last character was part of a word
+    char lastToken_ = 0;                // the header's last character outside blanks and comments
+    std::array<char, 8> lastTokens_{};  // the last few of them, the latest last
+    bool namedArrayType_ = false;
+    bool readArray_ = false;
     bool heldZero_ = false;              // the one item 0 of an array that may stand for no bytes
     std::array<char, 2> trailerTail_{};  // the trailer's last two characters but blanks
 

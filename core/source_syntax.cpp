@@ -81,6 +81,7 @@ constexpr SourceSyntax Java() {
     // This program's Java form returns "new byte[] { ... }" from one method per part.
     syntax.opensAfter = "]";
     syntax.manyArrays = true;
+    syntax.arrayType = "byte[]";
     syntax.leadingZero = LeadingZero::Octal;
     syntax.casts = true;
     syntax.negatives = true;

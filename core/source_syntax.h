@@ -36,8 +36,10 @@ struct SourceSyntax {
     bool semicolonAfterClose = false;
     // Characters that, after the array, can only begin a second one.
     std::string_view trailerForbids;
-    // Java: every array in the text, in order, as the parts of one.
+    // Java: every array in the text, in order, as the parts of one. A text without any must
+    // at least name the array's type (blanks aside), as this program's form for no bytes does.
     bool manyArrays = false;
+    std::string_view arrayType;
     // C forbids an empty initialiser: our c-array form writes no bytes as the one item 0,
     // with a length "= 0;" declared after the array.
     bool zeroItemWhenEmpty = false;

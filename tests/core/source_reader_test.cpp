@@ -458,6 +458,7 @@ TEST(SourceReader, SaysWhatIsWrongAndWhere) {
          "line 2, column 1: expected a bytes literal, found the end of the text."},
         {&kPythonSyntax, "size = 3\n",
          "line 2, column 1: expected a bytes literal, found the end of the text."},
+        {&kJavaSyntax, "486921", "line 1, column 7: expected \"{\", found the end of the text."},
         {&kJavaSyntax, "class J { byte[] b = { -129 }; }",
          "line 1, column 24: \"-129\" is not a byte value (-128 to 255)."},
         {&kJavaSyntax, "class J { byte[] b = { (byte 1 }; }",
