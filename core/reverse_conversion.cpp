@@ -18,7 +18,8 @@ constexpr std::size_t kChunkText = 256 << 10;
 void DecodeToSink(TextDecoder& decoder, InputFile& input, TextSink& sink,
                   ConversionObserver* observer = nullptr) {
     std::vector<char> text(kChunkText);
-    // A piece of text lists at most as many bytes as it has characters; Finish adds one.
+    // A piece of text lists at most one byte more than it has characters (see Decode); Finish
+    // adds one.
     std::vector<char> bytes(kChunkText + 1);
     auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
     std::uint64_t textRead = 0;
