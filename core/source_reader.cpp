@@ -613,7 +613,8 @@ void SourceReader::AddToNumber(char c) {
         }
     }
     if (c == syntax_.digitSeparator) {
-        if (digits_ == 0 && !syntax_.separatorAtEnds) malformed_ = true;
+        const bool afterBase = digits_ == 0 && syntax_.separatorAfterBase && !separatorLast_;
+        if (digits_ == 0 && !syntax_.separatorAtEnds && !afterBase) malformed_ = true;
         separatorLast_ = true;
         return;
     }

@@ -64,6 +64,7 @@ constexpr SourceSyntax Python() {
 
 constexpr SourceSyntax Go() {
     SourceSyntax syntax = CFamily("Go", "");
+    syntax.separatorAfterBase = true;
     syntax.quotes = "\"'`";
     syntax.octalPrefix = true;
     syntax.leadingZero = LeadingZero::Octal;
@@ -72,6 +73,7 @@ constexpr SourceSyntax Go() {
 
 constexpr SourceSyntax CSharp() {
     SourceSyntax syntax = CFamily("C#", "u l ul lu");
+    syntax.separatorAfterBase = true;
     syntax.casts = true;
     return syntax;
 }

@@ -56,7 +56,8 @@ struct SourceSyntax {
     enum class LeadingZero { Octal, Decimal, Refused } leadingZero = LeadingZero::Decimal;
     std::string_view hexSign, octalSign, binarySign;
     char digitSeparator = '\0';
-    bool separatorAtEnds = false;  // Rust: "0x_ff_"
+    bool separatorAtEnds = false;     // Rust: "0x_ff_"
+    bool separatorAfterBase = false;  // Go, C#: "0x_ff"
     std::string_view suffixes;
     bool suffixCaseMatters = false;
     // "(byte) 0xFF" (C#, Java); Java's bytes are signed, so -128 to -1 stand for 128 to 255.

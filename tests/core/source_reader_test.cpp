@@ -111,8 +111,8 @@ TEST(SourceReader, ReadsEachLanguageAsItsCompilerDoes) {
         {&kPythonSyntax, "verb = 'b\\'x'\ndata = b''", ""},
         // Go, C#, Java, JavaScript, Pascal.
         {&kGoSyntax, "package data\n\nvar Bytes = []byte{0x00, 0x0a, 0xff}\n", kThreeBytes},
-        {&kGoSyntax, "package p\n// {\nvar s = `{`\nvar b = []byte{0o101, 0102, 0b1000011, 6_8,}",
-         "ABCD"},
+        {&kGoSyntax,
+         "package p\n// {\nvar s = `{`\nvar b = []byte{0o101, 0102, 0b1000011, 0x_4_4,}", "ABCD"},
         {&kCSharpSyntax,
          "static class data\n{\n    public static readonly byte[] Bytes = { 0x00, 0x0A, 0xFF "
          "};\n}\n",
