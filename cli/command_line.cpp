@@ -33,7 +33,7 @@ OutputFormat ParseFormat(const std::string& name) {
     throw UsageError("unknown format '" + name + "' (expected " + FormatChoices() + ")");
 }
 
-// The seed's formats take a prefix and declare nothing; the source forms the other way round.
+// Hex, dec and c take a prefix and declare nothing; the source forms the other way round.
 void CheckFitsFormat(const CommandLine& command) {
     const SourceForm& form = FormOf(command.format);
     const std::string option(form.option);

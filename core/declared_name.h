@@ -11,7 +11,7 @@ namespace tarnwell {
 inline constexpr char kDefaultDeclaredName[] = "data";
 
 // Whether the language of `format` takes `name` as the name its form declares: an ASCII
-// identifier that is none of its reserved words. The seed's formats declare nothing and take
+// identifier that is none of its reserved words. Hex, dec and c declare nothing and take
 // any name.
 bool IsLegalName(OutputFormat format, std::string_view name);
 

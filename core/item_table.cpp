@@ -47,7 +47,8 @@ ItemTable::ItemTable(const std::array<std::string, 256>& items) {
     assert(longest_ <= kWidestStride);
     shortest_ = *std::min_element(lengths_.begin(), lengths_.end());
     stride_ = longest_ <= 8 ? 8 : longest_ <= 16 ? 16 : kWidestStride;
-    text_.assign(256 * stride_, '\0');
+    // Padded, so that a whole entry can be copied from any offset within an entry.
+    text_.assign(257 * stride_, '\0');
     for (int byte = 0; byte < 256; ++byte) items[byte].copy(text_.data() + byte * stride_, stride_);
 }
 

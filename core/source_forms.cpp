@@ -9,33 +9,28 @@ namespace {
 using namespace std::string_view_literals;
 
 // C99 and C++17 together, since the C form is also read by C++ compilers; `main` draws a
-// warning as anything but a function.
+// warning as anything but a function, and `std` is the namespace the C++ form's type is in.
 constexpr std::array kCWords = {
-    "alignas"sv,     "alignof"sv,      "and"sv,       "and_eq"sv,
-    "asm"sv,         "auto"sv,         "bitand"sv,    "bitor"sv,
-    "bool"sv,        "break"sv,        "case"sv,      "catch"sv,
-    "char"sv,        "char16_t"sv,     "char32_t"sv,  "char8_t"sv,
-    "class"sv,       "co_await"sv,     "co_return"sv, "co_yield"sv,
-    "compl"sv,       "concept"sv,      "const"sv,     "const_cast"sv,
-    "consteval"sv,   "constexpr"sv,    "constinit"sv, "continue"sv,
-    "decltype"sv,    "default"sv,      "delete"sv,    "do"sv,
-    "double"sv,      "dynamic_cast"sv, "else"sv,      "enum"sv,
-    "explicit"sv,    "export"sv,       "extern"sv,    "false"sv,
-    "float"sv,       "for"sv,          "friend"sv,    "goto"sv,
-    "if"sv,          "inline"sv,       "int"sv,       "long"sv,
-    "main"sv,        "mutable"sv,      "namespace"sv, "new"sv,
-    "noexcept"sv,    "not"sv,          "not_eq"sv,    "nullptr"sv,
-    "operator"sv,    "or"sv,           "or_eq"sv,     "private"sv,
-    "protected"sv,   "public"sv,       "register"sv,  "reinterpret_cast"sv,
-    "requires"sv,    "restrict"sv,     "return"sv,    "short"sv,
-    "signed"sv,      "sizeof"sv,       "static"sv,    "static_assert"sv,
-    "static_cast"sv, "struct"sv,       "switch"sv,    "template"sv,
-    "this"sv,        "thread_local"sv, "throw"sv,     "true"sv,
-    "try"sv,         "typedef"sv,      "typeid"sv,    "typename"sv,
-    "union"sv,       "unsigned"sv,     "using"sv,     "virtual"sv,
-    "void"sv,        "volatile"sv,     "wchar_t"sv,   "while"sv,
-    "xor"sv,         "xor_eq"sv,       "_Bool"sv,     "_Complex"sv,
-    "_Imaginary"sv,
+    "alignas"sv,   "alignof"sv,   "and"sv,           "and_eq"sv,       "asm"sv,
+    "auto"sv,      "bitand"sv,    "bitor"sv,         "bool"sv,         "break"sv,
+    "case"sv,      "catch"sv,     "char"sv,          "char16_t"sv,     "char32_t"sv,
+    "char8_t"sv,   "class"sv,     "co_await"sv,      "co_return"sv,    "co_yield"sv,
+    "compl"sv,     "concept"sv,   "const"sv,         "const_cast"sv,   "consteval"sv,
+    "constexpr"sv, "constinit"sv, "continue"sv,      "decltype"sv,     "default"sv,
+    "delete"sv,    "do"sv,        "double"sv,        "dynamic_cast"sv, "else"sv,
+    "enum"sv,      "explicit"sv,  "export"sv,        "extern"sv,       "false"sv,
+    "float"sv,     "for"sv,       "friend"sv,        "goto"sv,         "if"sv,
+    "inline"sv,    "int"sv,       "long"sv,          "main"sv,         "std"sv,
+    "mutable"sv,   "namespace"sv, "new"sv,           "noexcept"sv,     "not"sv,
+    "not_eq"sv,    "nullptr"sv,   "operator"sv,      "or"sv,           "or_eq"sv,
+    "private"sv,   "protected"sv, "public"sv,        "register"sv,     "reinterpret_cast"sv,
+    "requires"sv,  "restrict"sv,  "return"sv,        "short"sv,        "signed"sv,
+    "sizeof"sv,    "static"sv,    "static_assert"sv, "static_cast"sv,  "struct"sv,
+    "switch"sv,    "template"sv,  "this"sv,          "thread_local"sv, "throw"sv,
+    "true"sv,      "try"sv,       "typedef"sv,       "typeid"sv,       "typename"sv,
+    "union"sv,     "unsigned"sv,  "using"sv,         "virtual"sv,      "void"sv,
+    "volatile"sv,  "wchar_t"sv,   "while"sv,         "xor"sv,          "xor_eq"sv,
+    "_Bool"sv,     "_Complex"sv,  "_Imaginary"sv,
 };
 
 // Strict and reserved words, and those kept for the future.
@@ -83,7 +78,8 @@ constexpr std::array kCSharpWords = {
     "using"sv,     "virtual"sv,  "void"sv,     "volatile"sv,   "while"sv,     "Bytes"sv,
 };
 
-// Keywords and literals, and the words that may not name a class.
+// Keywords and literals, the words that may not name a class, and System, which the class
+// calls.
 constexpr std::array kJavaWords = {
     "abstract"sv,  "assert"sv,       "boolean"sv, "break"sv,     "byte"sv,
     "case"sv,      "catch"sv,        "char"sv,    "class"sv,     "const"sv,
@@ -96,23 +92,26 @@ constexpr std::array kJavaWords = {
     "sealed"sv,    "short"sv,        "static"sv,  "strictfp"sv,  "super"sv,
     "switch"sv,    "synchronized"sv, "this"sv,    "throw"sv,     "throws"sv,
     "transient"sv, "true"sv,         "try"sv,     "var"sv,       "void"sv,
-    "volatile"sv,  "while"sv,        "yield"sv,   "_"sv,
+    "volatile"sv,  "while"sv,        "yield"sv,   "_"sv,         "System"sv,
 };
 
-// Reserved words of modules (strict mode), and those strict mode keeps from being bound.
+// Reserved words of modules (strict mode), those strict mode keeps from being bound, and
+// Uint8Array, which the constant is made with.
 constexpr std::array kJsWords = {
-    "arguments"sv, "await"sv,      "break"sv,     "case"sv,    "catch"sv,      "class"sv,
-    "const"sv,     "continue"sv,   "debugger"sv,  "default"sv, "delete"sv,     "do"sv,
-    "else"sv,      "enum"sv,       "eval"sv,      "export"sv,  "extends"sv,    "false"sv,
-    "finally"sv,   "for"sv,        "function"sv,  "if"sv,      "implements"sv, "import"sv,
-    "in"sv,        "instanceof"sv, "interface"sv, "let"sv,     "new"sv,        "null"sv,
-    "package"sv,   "private"sv,    "protected"sv, "public"sv,  "return"sv,     "static"sv,
-    "super"sv,     "switch"sv,     "this"sv,      "throw"sv,   "true"sv,       "try"sv,
-    "typeof"sv,    "var"sv,        "void"sv,      "while"sv,   "with"sv,       "yield"sv,
+    "arguments"sv,  "await"sv,      "break"sv,     "case"sv,    "catch"sv,      "class"sv,
+    "const"sv,      "continue"sv,   "debugger"sv,  "default"sv, "delete"sv,     "do"sv,
+    "else"sv,       "enum"sv,       "eval"sv,      "export"sv,  "extends"sv,    "false"sv,
+    "finally"sv,    "for"sv,        "function"sv,  "if"sv,      "implements"sv, "import"sv,
+    "in"sv,         "instanceof"sv, "interface"sv, "let"sv,     "new"sv,        "null"sv,
+    "package"sv,    "private"sv,    "protected"sv, "public"sv,  "return"sv,     "static"sv,
+    "super"sv,      "switch"sv,     "this"sv,      "throw"sv,   "true"sv,       "try"sv,
+    "typeof"sv,     "var"sv,        "void"sv,      "while"sv,   "with"sv,       "yield"sv,
+    "Uint8Array"sv,
 };
 
 // Free Pascal's reserved words in its default and objfpc modes, in lower case (Pascal
-// ignores case); a unit may not be named System or like its constant Bytes.
+// ignores case); a unit may not be named System, like its constant Bytes or like the type
+// Byte.
 constexpr std::array kPascalWords = {
     "absolute"sv,
     "and"sv,
@@ -120,6 +119,7 @@ constexpr std::array kPascalWords = {
     "as"sv,
     "asm"sv,
     "begin"sv,
+    "byte"sv,
     "bytes"sv,
     "case"sv,
     "class"sv,
@@ -231,7 +231,6 @@ const std::array<SourceForm, 12> kForms = {{
      .item = {"", Digits::Decimal},
      .separator = ", ",
      .lines = LineRule::AfterWidth,
-     .lineBreak = "\r\n",
      .afterLast = ", ",
      .trailer = "};\r\n"},
     // C forbids an empty initialiser: no bytes are one item 0, and the length says 0.
@@ -331,7 +330,7 @@ const std::array<SourceForm, 12> kForms = {{
      .item = {"0x", Digits::SignedLowerHex},
      .separator = ", ",
      .lines = LineRule::EveryItems,
-     .itemsPerLine = 10,
+     .itemsPerLine = 9,
      .lineBreak = ",\n            ",
      .afterLast = "\n        };\n    }\n\n",
      .trailer = kJavaTrailer,
@@ -362,10 +361,13 @@ const std::array<SourceForm, 12> kForms = {{
      .afterLast = "\n",
      .trailer = "]);\n",
      .names = {true, kJsWords}},
+    // Free Pascal's Delphi mode writes a dynamic array constant in brackets: the unit sets the
+    // mode its parentheses need, whatever mode the program using it is compiled in.
     {.format = OutputFormat::Pascal,
      .option = "pascal",
      .extension = ".pas",
-     .header = "unit {name};\n\ninterface\n\nconst\n  Bytes: array of Byte = (\n",
+     .header = "unit {name};\n\n{$mode objfpc}\n\ninterface\n\nconst\n"
+               "  Bytes: array of Byte = (\n",
      .firstLead = "    ",
      .item = {"$", Digits::UpperHex},
      .separator = ", ",

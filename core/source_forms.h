@@ -28,7 +28,7 @@ enum class LineRule {
     // One line, however long. This and AfterWidth end every item with its separator, and
     // put the prefix before it; EveryItems puts the separator between items.
     None,
-    // The seed's C array: CR LF after the item whose characters (prefix, number and
+    // The c format: CR LF after the item whose characters (prefix, number and
     // separator) take the line above WrapThreshold.
     AfterWidth,
     // `itemsPerLine` items a line; `lineBreak` takes the separator's place between lines.
@@ -65,7 +65,7 @@ struct SourceForm {
     OutputFormat format = OutputFormat::Hex;
     std::string_view option = {};     // the command line's -f value
     std::string_view extension = {};  // of the output file's proposed name, with its dot
-    bool takesPrefix = false;         // the seed's formats put the user's prefix before each item
+    bool takesPrefix = false;         // hex, dec and c put the user's prefix before each item
 
     std::string_view header = {};
     std::string_view firstLead = {};  // before the first item

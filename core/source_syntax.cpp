@@ -111,8 +111,9 @@ constexpr SourceSyntax Pascal() {
     syntax.otherBlockClose = "*)";
     syntax.quotes = "'";
     syntax.backslashEscapes = false;
-    syntax.openers = "(";
-    syntax.closers = ")";
+    // Free Pascal's Delphi mode puts a dynamic array's items in brackets.
+    syntax.openers = "([";
+    syntax.closers = ")]";
     syntax.hexPrefix = false;
     syntax.binaryPrefix = false;
     syntax.hexSign = "$";

@@ -92,7 +92,7 @@ TextEncoder::Way TextEncoder::WayFor(const SourceForm& form, std::string_view pr
     const bool bareNumbers = prefix.empty() && form.item.lead.empty();
     if (bareNumbers && form.item.digits == Digits::UpperHex && form.separator.empty())
         return Way::Hex;
-    // The vector encoders write the seed's two decimal layouts.
+    // The vector encoders write the two decimal layouts of dec and c.
     const bool decList = form.separator == "," && form.lines == LineRule::None;
     const bool cItems = form.separator == ", " && form.lines == LineRule::AfterWidth;
     if (bareNumbers && form.item.digits == Digits::Decimal && (decList || cItems) &&

@@ -134,6 +134,7 @@ TEST(SourceReader, ReadsEachLanguageAsItsCompilerDoes) {
          "{ (note) } const B: array[0..3] of Byte = (%01000001, &102, 67 { c }, (* ) *) $44 // "
          "d\n);",
          "ABCD"},
+        {&kPascalSyntax, "{$mode delphi} const B: array of Byte = [$41, 66];", "AB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.syntax->language) + " " + ::testing::PrintToString(c.text));
@@ -289,6 +290,8 @@ TEST(SourceReader, ReadsEveryFormBack) {
         {&kPascalSyntax,
          "unit data;\n"
          "\n"
+         "{$mode objfpc}\n"
+         "\n"
          "interface\n"
          "\n"
          "const\n"
@@ -302,6 +305,8 @@ TEST(SourceReader, ReadsEveryFormBack) {
          kThreeBytes},
         {&kPascalSyntax,
          "unit data;\n"
+         "\n"
+         "{$mode objfpc}\n"
          "\n"
          "interface\n"
          "\n"
