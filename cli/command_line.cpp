@@ -46,8 +46,6 @@ void CheckFitsFormat(const CommandLine& command) {
         throw UsageError(QuotedName(*command.name) + " is no name the " + option +
                          " form can declare: it needs an ASCII identifier that is not a "
                          "reserved word");
-    if (command.reverse && !form.takesPrefix)
-        throw UsageError("reading " + option + " back is not supported");
 }
 
 // Values getopt_long returns for the options that have no short form.

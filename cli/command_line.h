@@ -40,7 +40,7 @@ inline constexpr char kUsage[] =
     "Usage: tarnwell-convert [-f hex|dec|c] [-p TEXT] [-n] [-o OUTPUT] [INPUT]\n"
     "  or:  tarnwell-convert -f FORM [-N NAME] [-n] [-o OUTPUT] [INPUT]\n"
     "  or:  tarnwell-convert [-f FORMAT] [-p TEXT] [-N NAME] [-n] -O INPUT...\n"
-    "  or:  tarnwell-convert -r [-f hex|dec|c] [-p TEXT] [-n] [-o OUTPUT] [INPUT]";
+    "  or:  tarnwell-convert -r [-f FORMAT] [-p TEXT] [-n] [-o OUTPUT] [INPUT]";
 
 std::string HelpText();
 

@@ -32,7 +32,8 @@ void DecodeToSink(TextDecoder& decoder, const TextSource& read, std::optional<st
                                          std::bit_ceil(*size + 1), 4 << 10, kChunkText))
                                    : kChunkText;
     std::vector<char> text(chunk);
-    // A piece of text lists at most as many bytes as it has characters; Finish adds one.
+    // A piece of text lists at most one byte more than it has characters (see Decode); Finish
+    // adds one.
     std::vector<char> bytes(chunk + 1);
     auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
     std::uint64_t textRead = 0;

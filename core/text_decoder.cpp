@@ -1,4 +1,5 @@
-// How the text is read.
+// How the text is read. The formats that are source code go to SourceReader; here, the
+// others.
 //
 // One state machine reads a character at a time (Step) and knows every rule and message;
 // a chunk may end in any state. Where an item starts, a fast path takes whole items while
@@ -7,8 +8,7 @@
 //   PlainHex     hex without a prefix: 32 digits at a time with AVX2 where the processor has
 //                it, else a digit table; it stops at the first character that is no digit.
 //   PrefixedHex  hex with a prefix: the prefix, then two digits through the table.
-//   Decimal      Dec and C: the prefix, one to three digits without a leading zero, ","
-//                and, in C, the blank after it.
+//   Decimal      Dec: the prefix, one to three digits without a leading zero and ",".
 //   None         a prefix with a line break in it: the state machine alone counts lines.
 #include "core/text_decoder.h"
 
@@ -20,7 +20,9 @@
 #include <cstring>
 
 #include "core/conversion_error.h"
+#include "core/decoded_text.h"
 #include "core/platform/code_page.h"
+#include "core/source_reader.h"
 
 namespace tarnwell {
 
@@ -44,7 +46,7 @@ constexpr std::array<std::uint8_t, 256> kHexValues = MakeHexValues();
 std::uint8_t HexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 bool IsHexDigit(char c) { return HexValue(c) != kNotHex; }
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-// The characters a C number token runs on with ("0x41", "12u"): read whole for the message.
+// The characters a number token runs on with ("0x41", "12u"): read whole for the message.
 bool IsWordCharacter(char c) {
     return IsDecimalDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
@@ -56,61 +58,6 @@ bool IsBlank(char c) {
 constexpr std::size_t kQuotedNumberLength = 16;
 // Beyond 255 only "too large" matters; holding the value here keeps it from overflowing.
 constexpr unsigned kTooLarge = 1000;
-
-// A character of the text in a message: control characters and bytes above ASCII (which may
-// be a piece of a character) as escapes.
-std::string ShowCharacter(char c) {
-    switch (c) {
-        case '\t':
-            return "\\t";
-        case '\r':
-            return "\\r";
-        case '\n':
-            return "\\n";
-        case '"':
-            return "\\\"";
-        case '\\':
-            return "\\\\";
-    }
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) return std::string(1, c);
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    return std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 15];
-}
-
-// The user's own text (the prefix) as given, with only control characters escaped.
-std::string ShowText(std::string_view text) {
-    std::string shown;
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            shown += c;
-        else
-            shown += ShowCharacter(c);
-    }
-    return shown;
-}
-
-std::string Quoted(std::string_view shown) {
-    std::string quoted;
-    quoted.reserve(shown.size() + 2);
-    quoted.append(1, '"').append(shown).append(1, '"');
-    return quoted;
-}
-
-std::string Describe(char c) {
-    switch (c) {
-        case ' ':
-            return "a blank";
-        case '\t':
-            return "a tab";
-        case '\r':
-        case '\n':
-            return "a line break";
-    }
-    return Quoted(ShowCharacter(c));
-}
-
-constexpr char kEndOfText[] = "the end of the text";
 
 // What editors put before UTF-8 text; it is no part of any format.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -165,8 +112,7 @@ bool HasAvx2() {
 }  // namespace
 
 TextDecoder::TextDecoder(const ConversionOptions& options)
-    : format_(options.format),
-      state_(options.format == OutputFormat::CByteArray ? State::BeforeArray : State::ItemStart) {
+    : format_(options.format), state_(State::ItemStart) {
     if (options.addPrefix) prefix_ = ToAnsiCodePage(options.prefix);
     shownPrefix_ = Quoted(ShowText(prefix_));
     // Blanks may stand between items, so blanks that begin the prefix cannot be told from
@@ -178,6 +124,12 @@ TextDecoder::TextDecoder(const ConversionOptions& options)
         throw ConversionError("a C array with the prefix " + shownPrefix_ +
                               " cannot be read back: a \"}\" where an item begins closes the "
                               "array.");
+    if (const SourceSyntax* syntax = SourceSyntaxOf(format_)) {
+        // Only the C byte array has a prefix of its own.
+        source_ = std::make_unique<SourceReader>(
+            *syntax, format_ == OutputFormat::CByteArray ? prefix_ : std::string(), shownPrefix_);
+        return;
+    }
     if (prefix_.find('\n') != std::string::npos)
         fastPath_ = FastPath::None;  // the state machine counts the prefix's lines
     else if (format_ == OutputFormat::Hex)
@@ -187,6 +139,12 @@ TextDecoder::TextDecoder(const ConversionOptions& options)
     // Where the first item may begin the text and its prefix begins with the mark, a mark
     // there is the prefix's.
     atStart_ = format_ == OutputFormat::CByteArray || !prefix_.starts_with(kByteOrderMark);
+}
+
+TextDecoder::~TextDecoder() = default;
+
+std::size_t TextDecoder::BytesBeforeFault() const {
+    return source_ ? source_->BytesBeforeFault() : bytesBeforeFault_;
 }
 
 // Skips a byte-order mark at the very start, whatever the format, before the text is read;
@@ -224,6 +182,7 @@ std::size_t TextDecoder::DecodeHeldBack(std::uint8_t* bytes) {
 }
 
 std::size_t TextDecoder::DecodeText(std::string_view text, std::uint8_t* bytes) {
+    if (source_) return source_->Decode(text, bytes);
     std::uint8_t* out = bytes;
     chunk_ = text.data();
     const char* at = text.data();
@@ -253,13 +212,10 @@ std::size_t TextDecoder::DecodeText(std::string_view text, std::uint8_t* bytes) 
 std::size_t TextDecoder::Finish(std::uint8_t* bytes) {
     // The characters held back make no byte: none of them is a digit.
     if (atStart_) DecodeHeldBack(bytes);
+    if (source_) return source_->Finish(bytes);
     bytesBeforeFault_ = 0;
-    const bool isC = format_ == OutputFormat::CByteArray;
     switch (state_) {
-        case State::BeforeArray:
-            Fail(AtEnd(), std::string("expected \"{\", found ") + kEndOfText);
         case State::ItemStart:
-            if (isC) Fail(AtEnd(), std::string("expected \"}\", found ") + kEndOfText);
             return 0;
         case State::Prefix:
             Fail(itemStart_, "expected the prefix " + shownPrefix_ + ", found " +
@@ -275,20 +231,9 @@ std::size_t TextDecoder::Finish(std::uint8_t* bytes) {
             Fail(AtEnd(), std::string("expected a decimal digit, found ") + kEndOfText);
         case State::Number:
             bytes[0] = EndNumber();
-            if (isC) {
-                bytesBeforeFault_ = 1;
-                Fail(AtEnd(),
-                     "expected \",\" or \"}\" after " + QuotedNumber() + ", found " + kEndOfText);
-            }
             return 1;
-        case State::AfterNumber:
-            Fail(AtEnd(),
-                 "expected \",\" or \"}\" after " + QuotedNumber() + ", found " + kEndOfText);
         case State::TrailingBlanks:
-        case State::End:
             return 0;
-        case State::Closed:
-            Fail(AtEnd(), std::string("expected \";\" after \"}\", found ") + kEndOfText);
     }
     return 0;
 }
@@ -324,13 +269,12 @@ const char* TextDecoder::DecodePrefixedHex(const char* text, const char* end,
     return text;
 }
 
-// Items of one to three digits, each followed by "," (and in C by ", ").
+// Items of one to three digits, each followed by ",".
 const char* TextDecoder::DecodeDecimalItems(const char* text, const char* end,
                                             std::uint8_t*& out) const {
     const std::size_t prefixLength = prefix_.size();
-    const bool blankAfterComma = format_ == OutputFormat::CByteArray;
-    // The longest item: the prefix, three digits, "," and " ".
-    while (static_cast<std::size_t>(end - text) >= prefixLength + 5) {
+    // The longest item: the prefix, three digits and ",".
+    while (static_cast<std::size_t>(end - text) >= prefixLength + 4) {
         const char* at = text;
         if (prefixLength != 0 && std::memcmp(at, prefix_.data(), prefixLength) != 0) break;
         at += prefixLength;
@@ -351,7 +295,6 @@ const char* TextDecoder::DecodeDecimalItems(const char* text, const char* end,
         ++at;
         if (*at != ',') break;
         ++at;
-        if (blankAfterComma && *at == ' ') ++at;
         *out++ = static_cast<std::uint8_t>(value);
         text = at;
     }
@@ -361,15 +304,8 @@ const char* TextDecoder::DecodeDecimalItems(const char* text, const char* end,
 void TextDecoder::Step(const char* at, std::uint8_t*& out) {
     const char c = *at;
     switch (state_) {
-        case State::BeforeArray:
-            if (c == '{') state_ = State::ItemStart;
-            return;
         case State::ItemStart:
             if (IsBlank(c)) return;
-            if (format_ == OutputFormat::CByteArray && c == '}') {
-                state_ = State::Closed;
-                return;
-            }
             BeginItem(at, out);
             return;
         case State::Prefix:
@@ -423,23 +359,10 @@ void TextDecoder::Step(const char* at, std::uint8_t*& out) {
             *out++ = EndNumber();
             AfterNumber(at);
             return;
-        case State::AfterNumber:
-            AfterNumber(at);
-            return;
         case State::TrailingBlanks:
             if (IsBlank(c)) return;
             Fail(afterNumberAt_,
                  "expected \",\" after " + QuotedNumber() + ", found " + Describe(afterNumber_));
-        case State::Closed:
-            if (IsBlank(c)) return;
-            if (c == ';') {
-                state_ = State::End;
-                return;
-            }
-            Fail(At(at), "expected \";\" after \"}\", found " + Describe(c));
-        case State::End:
-            if (IsBlank(c)) return;
-            Fail(At(at), "expected the end of the text after \"};\", found " + Describe(c));
     }
 }
 
@@ -491,31 +414,19 @@ std::uint8_t TextDecoder::EndNumber() const {
     return static_cast<std::uint8_t>(number_);
 }
 
-// The character after a number, or after the blanks that follow it in C.
+// The character after a number: only the last number may lack its ",", and only blanks may
+// follow it.
 void TextDecoder::AfterNumber(const char* at) {
     const char c = *at;
     if (c == ',') {
         state_ = State::ItemStart;
         return;
     }
-    if (format_ == OutputFormat::Dec) {
-        // Only the last number may lack its ",", and only blanks may follow it.
-        if (!IsBlank(c))
-            Fail(At(at), "expected \",\" after " + QuotedNumber() + ", found " + Describe(c));
-        afterNumber_ = c;
-        afterNumberAt_ = At(at);
-        state_ = State::TrailingBlanks;
-        return;
-    }
-    if (IsBlank(c)) {
-        state_ = State::AfterNumber;
-        return;
-    }
-    if (c == '}') {
-        state_ = State::Closed;
-        return;
-    }
-    Fail(At(at), "expected \",\" or \"}\" after " + QuotedNumber() + ", found " + Describe(c));
+    if (!IsBlank(c))
+        Fail(At(at), "expected \",\" after " + QuotedNumber() + ", found " + Describe(c));
+    afterNumber_ = c;
+    afterNumberAt_ = At(at);
+    state_ = State::TrailingBlanks;
 }
 
 TextDecoder::Position TextDecoder::At(const char* at) const {
@@ -525,11 +436,8 @@ TextDecoder::Position TextDecoder::At(const char* at) const {
 
 TextDecoder::Position TextDecoder::AtEnd() const { return {line_, chunkOffset_ - lineStart_ + 1}; }
 
-// The messages end in their own full stop: most end in a quote or a bracket, after which
-// WithClosingFullStop would add none.
 void TextDecoder::Fail(Position where, const std::string& what) const {
-    throw ConversionError("line " + std::to_string(where.line) + ", column " +
-                          std::to_string(where.column) + ": " + what + ".");
+    FailAt({where.line, where.column}, what);
 }
 
 std::string TextDecoder::QuotedNumber() const {

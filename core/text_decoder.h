@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/conversion_options.h"
 
 namespace tarnwell {
+
+class SourceReader;
 
 // Turns the text of one of the formats back into the bytes it lists: the reverse of
 // FormatBytes. The text comes a chunk at a time, cut anywhere, and memory stays constant.
@@ -15,16 +18,18 @@ namespace tarnwell {
 // tools do to it: a UTF-8 byte-order mark at the very start, blanks and line breaks (LF or
 // CR LF) between items, lower-case hexadecimal digits, no separator after the last item; and
 // hex without a prefix may be wrapped anywhere, even between the two digits of a byte, as
-// `xxd -r -p` reads it. In the C format, any text before the "{" and blanks
-// between the tokens, so any C initialiser `{ 1, 2, 3 };` of decimal numbers reads back.
+// `xxd -r -p` reads it. The formats that are source code are read as their language reads
+// them (see SourceReader), so any C initialiser `{ 0x48, 105, 041 };` reads back.
 // Anything else raises ConversionError "line L, column C: what is wrong", where a column
 // counts the line's 8-bit characters from 1.
 class TextDecoder {
   public:
     // Raises ConversionError when the prefix would make the text ambiguous.
     explicit TextDecoder(const ConversionOptions& options);
+    ~TextDecoder();
 
-    // Decodes the next piece of text into `bytes`, which has room for text.size() bytes,
+    // Decodes the next piece of text into `bytes`, which has room for text.size() + 1 bytes
+    // (a Python octal escape ends with the character after it, which may list a byte too),
     // and returns how many bytes it wrote. On a fault, the bytes before it are in `bytes`
     // and BytesBeforeFault() tells how many.
     std::size_t Decode(std::string_view text, std::uint8_t* bytes);
@@ -34,14 +39,13 @@ class TextDecoder {
     // may not end here.
     std::size_t Finish(std::uint8_t* bytes);
 
-    std::size_t BytesBeforeFault() const { return bytesBeforeFault_; }
+    std::size_t BytesBeforeFault() const;
 
   private:
     std::size_t DecodeText(std::string_view text, std::uint8_t* bytes);
     std::size_t DecodeHeldBack(std::uint8_t* bytes);
 
     enum class State : std::uint8_t {
-        BeforeArray,     // C: any text up to the "{"
         ItemStart,       // blanks, then the next item, or the end
         Prefix,          // prefixMatched_ characters of the prefix read
         MissingPrefix,   // digits where the prefix should be, read for the message
@@ -49,10 +53,7 @@ class TextDecoder {
         HexLow,          // its second
         NumberStart,     // the item's first decimal digit
         Number,          // the rest of the number
-        AfterNumber,     // C: blanks, then "," or "}"
         TrailingBlanks,  // Dec: blanks after a last number without its ","
-        Closed,          // C: after "}", blanks, then ";"
-        End,             // C: after "};", only blanks
     };
     enum class FastPath : std::uint8_t { PlainHex, PrefixedHex, Decimal, None };
     struct Position {
@@ -94,6 +95,7 @@ class TextDecoder {
     // The first characters, while they may yet be a byte-order mark: held back until known.
     std::size_t byteOrderMarkRead_ = 0;
     bool atStart_ = true;
+    std::unique_ptr<SourceReader> source_;  // for the formats that are source code
 
     const char* chunk_ = nullptr;    // the text Decode is reading
     std::uint64_t chunkOffset_ = 0;  // characters of the text before it

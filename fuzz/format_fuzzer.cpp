@@ -5,7 +5,9 @@
 // Input: a control byte (bits 0-1 the format, bit 2 the prefix switch, bit 3 memory just
 // large enough for the text, bit 4 the CP1252 code page instead of UTF-8, bits 5-7 how many
 // places the decoder's text is cut at), the prefix's length, the prefix (UTF-8, or not), then
-// the bytes, which also serve as a path and as a text to decode.
+// the bytes, which also serve as a path and as a text to decode. Format 3 is a form of source
+// text, chosen by the second byte (the first form for 0), which takes no prefix: the bytes
+// follow it, and only the round trip through the decoder is checked.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "core/output_naming.h"
 #include "core/platform/available_memory.h"
 #include "core/platform/code_page.h"
+#include "core/source_forms.h"
 #include "core/text_decoder.h"
 #include "core/text_encoder.h"
 #include "fuzz/reference_formatter.h"
@@ -36,11 +39,25 @@ struct FuzzCase {
     bool tightMemory = false;
     std::string codePage = "UTF-8";
     std::span<const std::uint8_t> bytes;
+    bool isSourceForm = false;
 };
 
 FuzzCase Decode(const std::uint8_t* data, std::size_t size) {
     FuzzCase input;
     const std::uint8_t control = size > 0 ? data[0] : 0;
+    if ((control & 3) == 3) {
+        const auto forms = AllForms();
+        const std::size_t formAt =
+            std::find_if(forms.begin(), forms.end(),
+                         [](const SourceForm& form) { return !form.takesPrefix; }) -
+            forms.begin();
+        const std::size_t choice = size > 1 ? data[1] : 0;
+        input.options.format = forms[formAt + choice % (forms.size() - formAt)].format;
+        input.isSourceForm = true;
+        if (control & 16) input.codePage = "CP1252";
+        input.bytes = std::span(data + std::min<std::size_t>(2, size), data + size);
+        return input;
+    }
     const std::size_t prefixLength = size > 1 ? data[1] : 0;
     const std::size_t prefixStart = std::min<std::size_t>(2, size);
     const std::size_t prefixEnd = std::min(prefixStart + prefixLength, size);
@@ -166,7 +183,8 @@ void CheckReverse(const FuzzCase& input, const std::string& text, unsigned cutCo
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzCase input = Decode(data, size);
-    const std::string text = CheckFormatter(input);
+    const std::string text =
+        input.isSourceForm ? FormatBytes(input.bytes, input.options) : CheckFormatter(input);
     CheckReverse(input, text, size > 0 ? data[0] >> 5 : 0);
     CheckNaming(input.bytes);
     return 0;

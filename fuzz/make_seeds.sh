@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the seed corpus: the formatter's and the naming's edge cases, in the fuzzer's
 # input layout (control byte, prefix length, prefix, bytes; see format_fuzzer.cpp).
-# Control byte: format 0 Hex, 1 Dec, 2 CByteArray; +4 prefix on; +8 tight memory; +16 CP1252.
+# Control byte: format 0 Hex, 1 Dec, 2 CByteArray, 3 a source form (the second byte picks
+# which); +4 prefix on; +8 tight memory; +16 CP1252.
 set -euo pipefail
 out="${1:-$(dirname "$0")/corpus}"
 mkdir -p "$out"
@@ -19,6 +20,12 @@ for format in 0 1 2; do
     seed "three-bytes-$format" eval 'header '$format' 0; printf "\x00\x0a\xff"'
     seed "three-bytes-$format-prefix" eval 'header '$((format + 4))' 2; printf "&H\x00\x0a\xff"'
     seed "three-bytes-$format-empty-prefix" eval 'header '$((format + 4))' 0; printf "\x00\x0a\xff"'
+done
+# Every source form: three bytes, none, and all of them.
+for form in 0 1 2 3 4 5 6 7 8; do
+    seed "three-bytes-form-$form" eval 'header 3 '$form'; printf "\x00\x0a\xff"'
+    seed "empty-form-$form" header 3 $form
+    seed "all-bytes-form-$form" eval 'header 3 '$form'; all_bytes'
 done
 seed one-zero-c eval 'header 2 0; printf "\x00"'
 seed fifty-255-c eval 'header 2 0; repeat ff 50'

@@ -276,6 +276,24 @@ TEST_F(CommandForms, ReverseReadsWrappedHexAndSkipsAByteOrderMark) {
               "tarnwell-convert: line 1, column 3: expected a decimal digit, found \"x\".\n");
 }
 
+TEST_F(CommandForms, ReverseReadsWhatXxdWrites) {
+    // Hexadecimal items, a length declared after the array, and an empty array.
+    test::WriteFile(dir / "empty.bin", "");
+    const auto result = Bash(
+        "for f in data.bin empty.bin; do xxd -i $f > $f.h && $T -r -f c -o back $f.h && "
+        "cmp $f back || exit 1; done");
+    EXPECT_EQ(result.exitCode, 0) << result.standardError << result.standardOutput;
+}
+
+TEST_F(CommandForms, EveryFormReadsBack) {
+    test::WriteFile(dir / "empty.bin", "");
+    const auto result = Bash(
+        "for form in c-array cpp rust python go csharp java js pascal; do "
+        "for f in data.bin empty.bin; do $T -f $form -o text $f && $T -r -f $form -o back text "
+        "&& cmp $f back || { echo $form $f; exit 1; }; done; done");
+    EXPECT_EQ(result.exitCode, 0) << result.standardError << result.standardOutput;
+}
+
 TEST_F(CommandForms, ReverseFailureSaysWhereAndWritesNothing) {
     // The fault lies beyond the first chunks read, so some bytes were decoded before it.
     std::string text = TextOf(bytes, {OutputFormat::Dec, false, ""});

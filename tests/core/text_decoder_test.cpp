@@ -92,8 +92,8 @@ class TextDecoderTest : public ::testing::Test {
 // Prefixes with digits, hexadecimal letters, commas, blanks, a line break and a character
 // beyond ASCII: each item begins with the whole prefix, so all read back.
 const std::vector<std::optional<std::string>> kPrefixes = {
-    std::nullopt, "",  "&H",  "0x",  "1",  "7",    "255",  "AB", "a", ",",
-    ", ",         " ", "  x", "a b", "9 ", "\t&H", "x\ny", "{",  "é"};
+    std::nullopt, "",    "&H",  "0x", "1",    "7",    "255", "AB", "a",  ",",  ", ",
+    " ",          "  x", "a b", "9 ", "\t&H", "x\ny", "{",   "é",  "/*", "//", "'"};
 
 TEST_F(TextDecoderTest, GivesBackTheBytesOfEveryFormatAndPrefix) {
     for (std::size_t size : {0, 1, 2, 39, 40, 41, 256, 1000, 70001}) {
@@ -205,6 +205,7 @@ TEST_F(TextDecoderTest, TakesWhatEditorsAndMailDoToTheText) {
          "static const unsigned char logo[3] = {\n  72,105 , 33\n};",
          "Hi!"},
         {OutputFormat::CByteArray, {}, "uint8_t x[]={0,255,};", std::string("\0\xFF", 2)},
+        {OutputFormat::CByteArray, {}, "{0x41, 0102};\r\nint x;", "AB"},
         {OutputFormat::CByteArray, "(BYTE)", "char a[] = { (BYTE)1, (BYTE)2 };", "\x01\x02"},
     };
     for (const auto& c : cases) {
@@ -308,7 +309,7 @@ TEST_F(TextDecoderTest, SaysWhatIsWrongAndWhere) {
         {OutputFormat::CByteArray,
          {},
          "{1, 2, 09, 4, 5, 6, };",
-         "line 1, column 8: \"09\" has leading zeros."},
+         "line 1, column 8: \"09\" is not a valid C integer."},
         {OutputFormat::Dec, {}, "0x41,", "line 1, column 1: \"0x41\" is not a decimal number."},
         {OutputFormat::Dec,
          {},
@@ -354,17 +355,20 @@ TEST_F(TextDecoderTest, SaysWhatIsWrongAndWhere) {
          "line 1, column 7: expected \";\" after \"}\", found the end of the text."},
         {OutputFormat::CByteArray,
          {},
-         "{1, 2};\r\nint x;",
-         "line 2, column 1: expected the end of the text after \"};\", found \"i\"."},
+         "{1, 2};\r\nint y[] = {3};",
+         "line 2, column 11: found \"{\" after the array: only one array is read."},
         {OutputFormat::CByteArray,
          {},
-         "{1, 0x41}",
-         "line 1, column 5: \"0x41\" is not a decimal number."},
-        {OutputFormat::CByteArray, {}, "{010}", "line 1, column 2: \"010\" has leading zeros."},
+         "{1, 0x4G}",
+         "line 1, column 5: \"0x4G\" is not a valid C integer."},
+        {OutputFormat::CByteArray,
+         {},
+         "{0x100}",
+         "line 1, column 2: \"0x100\" is not a byte value (0 to 255)."},
         {OutputFormat::CByteArray,
          {},
          "{1, -2}",
-         "line 1, column 5: expected a decimal digit, found \"-\"."},
+         "line 1, column 5: expected a number, found \"-\"."},
         {OutputFormat::CByteArray,
          {},
          "{1,\r\n 300};",

@@ -34,6 +34,19 @@ slow_pipe() {
     FEEDER_PID=$!
 }
 
+# A named pipe at PATH that delivers 1 GiB of zeros in pieces of 64 MiB a tenth of a second
+# apart: converting it takes at least 1.5 s however fast the machine, and then ends.
+paced_pipe() {
+    stop_feeder
+    rm -f "$1"
+    mkfifo "$1"
+    (for ((piece = 0; piece < 16; piece++)); do
+        head -c 64M /dev/zero
+        sleep 0.1
+    done) >"$1" 2>/dev/null &
+    FEEDER_PID=$!
+}
+
 # The text of the input box, read back through the primary selection.
 input_box_text() {
     click_at "$window" "${input_box[@]}"
@@ -100,9 +113,12 @@ focus_window "$window"
     die "the input box holds '$(input_box_text)', not the file given on the command line"
 
 # 1 GiB to /dev/null: the progress dialog comes up, the bar moves and the window repaints.
+# The bytes come paced through a pipe, so the conversion outlasts the half second before
+# the dialog on any machine.
 import -silent -window "$window" "$WORK/before.png"
-convert_to "$files/big one.bin" /dev/null
-progress=$(find_window "Converting big one.bin…") || exit 1
+paced_pipe "$files/big feed"
+convert_to "$files/big feed" /dev/null
+progress=$(find_window "Converting big feed…") || exit 1
 import -silent -window "$window" "$WORK/during.png"
 import -silent -window "$progress" "$WORK/progress1.png"
 sleep 0.3
@@ -112,7 +128,7 @@ changed=$(pixels_differ "$WORK/before.png" "$WORK/during.png")
 moved=$(pixels_differ "$WORK/progress1.png" "$WORK/progress2.png")
 ((moved > 0)) || die "the progress bar did not move in 0.3 s"
 answer_box "File Converted" n
-window_gone "Converting big one.bin…" || die "the progress dialog stayed after the conversion"
+window_gone "Converting big feed…" || die "the progress dialog stayed after the conversion"
 
 # A small conversion into outputs/, the folder a restart must remember.
 convert_to "$files/small.bin" "$files/outputs/first.txt"
@@ -127,7 +143,7 @@ xdotool key Escape
 wait_for 5 window_gone "Converting feed…" || die "Escape did not end the progress dialog"
 no_box_follows || die "a box followed the cancelled conversion"
 [[ $(cat "$files/existing.txt") == "old bytes" ]] || die "Cancel changed the existing output"
-[[ $(ls -A "$files") == $'big one.bin\nclosed\nexisting.txt\nfeed\noutputs\nsmall.bin' ]] ||
+[[ $(ls -A "$files") == $'big feed\nbig one.bin\nclosed\nexisting.txt\nfeed\noutputs\nsmall.bin' ]] ||
     die "Cancel left files behind: $(ls -A "$files")"
 
 # Ends the running program with COMMAND during a conversion into closed/, and checks that it
