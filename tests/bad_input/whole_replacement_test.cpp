@@ -125,6 +125,22 @@ TEST(InPlace, AnOutputWithAnotherHardLinkIsWrittenWhereItStands) {
     EXPECT_EQ(InodeOf(folder / "out.txt"), before);
 }
 
+// A file turned back into bytes onto itself where it cannot be replaced is read whole before
+// it is emptied, so its text is not lost on the way.
+TEST(InPlace, BytesOntoTheirOwnTextWithAnotherHardLinkAreWrittenWhereItStands) {
+    TempFolder folder;
+    const std::string bytes = RandomBytes(3 << 20, 14);
+    WriteFile(folder / "self", HexDigits(bytes));
+    fs::create_hard_link(folder / "self", folder / "other-name");
+
+    const ProcessResult result =
+        RunConverter({"-r", "-o", (folder / "self").native(), (folder / "self").native()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(ReadFile(folder / "self") == bytes);
+    EXPECT_TRUE(ReadFile(folder / "other-name") == bytes);
+    EXPECT_EQ(EntriesIn(folder.path()), 2u);
+}
+
 // A user who may write the output but not its folder, or whose new file could not be given
 // the output's owner, has the output written in place.
 TEST(InPlace, AnOutputThatCannotBeReplacedByItsUserIsWrittenWhereItStands) {
