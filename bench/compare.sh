@@ -19,33 +19,7 @@ head -c $((size_mib << 20)) /dev/urandom > "$input"
 # One untimed read first: the first reads of a freshly written file are slower here.
 cat "$input" > /dev/null
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }
-
-# Runs a shell command once after flushing earlier writes (so one run's write-back does not
-# slow the next) and appends "seconds peak-KiB" to the file $1.
-timed() {
-    local log="$1" command="$2"
-    sync
-    /usr/bin/time -f "%e %M" -o "$work/time" sh -c "$command"
-    cat "$work/time" >> "$log"
-}
-
-# pair LABEL OURS THEIRS PREPARE: runs OURS and THEIRS alternately, each after PREPARE, and
-# sets ours_s, theirs_s (median seconds) and ours_kib (largest peak of ours).
-pair() {
-    local label="$1" ours="$2" theirs="$3" prepare="${4:-true}"
-    : > "$work/ours"; : > "$work/theirs"
-    for ((i = 0; i < runs; i++)); do
-        sh -c "$prepare"; timed "$work/ours" "$ours"
-        sh -c "$prepare"; timed "$work/theirs" "$theirs"
-    done
-    ours_s=$(cut -d' ' -f1 "$work/ours" | median)
-    theirs_s=$(cut -d' ' -f1 "$work/theirs" | median)
-    ours_kib=$(cut -d' ' -f2 "$work/ours" | sort -n | tail -1)
-    printf '%-44s ours %6.3f s, theirs %6.3f s: ratio %s; our peak %d MiB\n' "$label" \
-        "$ours_s" "$theirs_s" "$(ratio "$ours_s" "$theirs_s")" $((ours_kib >> 10))
-}
+source "$root/bench/pairs.sh"
 
 text_mib() { echo $(( ($(stat -c %s "$1") + 1048575) >> 20 )); }
 fresh="rm -f '$work/out' '$work/dd.out'"

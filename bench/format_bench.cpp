@@ -91,6 +91,10 @@ BENCHMARK_CAPTURE(FormatCached, Hex, ConversionOptions{OutputFormat::Hex, false,
 BENCHMARK_CAPTURE(FormatCached, Dec, ConversionOptions{OutputFormat::Dec, false, ""});
 BENCHMARK_CAPTURE(FormatCached, DecPrefixed, ConversionOptions{OutputFormat::Dec, true, "&H"});
 BENCHMARK_CAPTURE(FormatCached, CByteArray, ConversionOptions{OutputFormat::CByteArray, false, ""});
+// Source forms written in whole lines of hex items. (Java is held to 32 MiB, less than the
+// bytes one encoder sees here over all its runs.)
+BENCHMARK_CAPTURE(FormatCached, CArray, ConversionOptions{OutputFormat::CArray, false, ""});
+BENCHMARK_CAPTURE(FormatCached, Python, ConversionOptions{OutputFormat::Python, false, ""});
 
 BENCHMARK_CAPTURE(FormatWarm, Hex, ConversionOptions{OutputFormat::Hex, false, ""})
     ->Unit(benchmark::kMillisecond);
@@ -99,6 +103,8 @@ BENCHMARK_CAPTURE(FormatWarm, Dec, ConversionOptions{OutputFormat::Dec, false, "
 BENCHMARK_CAPTURE(FormatWarm, DecPrefixed, ConversionOptions{OutputFormat::Dec, true, "&H"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FormatWarm, CByteArray, ConversionOptions{OutputFormat::CByteArray, false, ""})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FormatWarm, CArray, ConversionOptions{OutputFormat::CArray, false, ""})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(Format, Hex, ConversionOptions{OutputFormat::Hex, false, ""})

@@ -7,7 +7,9 @@
 #include <map>
 #include <string_view>
 
+#include "core/declared_name.h"
 #include "core/output_naming.h"
+#include "core/source_forms.h"
 
 namespace tarnwell::cli {
 
@@ -15,22 +17,52 @@ namespace {
 
 constexpr char kProgramName[] = "tarnwell-convert";
 
+// "hex, dec, c, ... or pascal", from the table of forms.
+std::string FormatChoices() {
+    std::string choices;
+    const auto forms = AllForms();
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        if (i != 0) choices += i + 1 == forms.size() ? " or " : ", ";
+        choices += forms[i].option;
+    }
+    return choices;
+}
+
 OutputFormat ParseFormat(const std::string& name) {
-    if (name == "hex") return OutputFormat::Hex;
-    if (name == "dec") return OutputFormat::Dec;
-    if (name == "c") return OutputFormat::CByteArray;
-    throw UsageError("unknown format '" + name + "' (expected hex, dec or c)");
+    if (const auto format = FormatByOption(name)) return *format;
+    throw UsageError("unknown format '" + name + "' (expected " + FormatChoices() + ")");
+}
+
+// Hex, dec and c take a prefix and declare nothing; the source forms the other way round.
+void CheckFitsFormat(const CommandLine& command) {
+    const SourceForm& form = FormOf(command.format);
+    const std::string option(form.option);
+    if (command.prefix && !form.takesPrefix)
+        throw UsageError("-p cannot be used with -f " + option + ": its items are the language's");
+    if (command.name && form.takesPrefix)
+        throw UsageError("-N cannot be used with -f " + option + ": it declares no name");
+    if (command.name && !IsLegalName(command.format, *command.name))
+        throw UsageError("'" + *command.name + "' is no name the " + option +
+                         " form can declare: it needs an ASCII identifier that is not a "
+                         "reserved word");
+    if (command.reverse && !form.takesPrefix)
+        throw UsageError("reading " + option + " back is not supported");
 }
 
 // Values getopt_long returns for the options that have no short form.
 enum LongOnly { kHelp = 256, kVersion };
 
-constexpr char kShortOptions[] = "f:p:o:Or";
+constexpr char kShortOptions[] = "f:p:o:OrN:";
 const option kLongOptions[] = {
-    {"format", required_argument, nullptr, 'f'}, {"prefix", required_argument, nullptr, 'p'},
-    {"output", required_argument, nullptr, 'o'}, {"default-output", no_argument, nullptr, 'O'},
-    {"reverse", no_argument, nullptr, 'r'},      {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
+    {"format", required_argument, nullptr, 'f'},
+    {"prefix", required_argument, nullptr, 'p'},
+    {"name", required_argument, nullptr, 'N'},
+    {"output", required_argument, nullptr, 'o'},
+    {"default-output", no_argument, nullptr, 'O'},
+    {"reverse", no_argument, nullptr, 'r'},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
 };
 
 // getopt writes its messages to stderr. They are caught in memory instead, so that parsing
@@ -71,7 +103,8 @@ class CapturedStandardError {
 void CheckProposedNamesDiffer(const CommandLine& command) {
     std::map<std::string, const std::string*> inputFor;
     for (const std::string& input : command.inputPaths) {
-        const std::string name = DefaultOutputFileName(input, command.format);
+        const std::string name =
+            DefaultOutputFileName(input, command.format, DeclaredName(command, input));
         const auto [taken, isNew] = inputFor.emplace(name, &input);
         if (!isNew)
             throw UsageError("'" + *taken->second + "' and '" + input +
@@ -105,6 +138,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             case 'p':
                 command.prefix = optarg;
                 break;
+            case 'N':
+                command.name = optarg;
+                break;
             case 'o':
                 output = optarg;
                 break;
@@ -126,6 +162,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
 
     if (command.showHelp || command.showVersion) return command;
+    CheckFitsFormat(command);
     if (output && command.outputToDefaultName)
         throw UsageError("-o and -O cannot be used together");
     if (command.reverse && command.outputToDefaultName)
@@ -140,6 +177,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return command;
 }
 
+std::string DeclaredName(const CommandLine& command, const std::string& inputPath) {
+    if (command.name) return *command.name;
+    if (inputPath == kStandardStream) return kDefaultDeclaredName;
+    return DefaultDeclaredName(command.format, inputPath);
+}
+
 std::string HelpText() {
     return std::string(kUsage) +
            "\n"
@@ -149,11 +192,24 @@ std::string HelpText() {
            "  -f, --format FORMAT   hex: two hexadecimal digits per byte (default)\n"
            "                        dec: decimal numbers, each followed by a comma\n"
            "                        c:   a C array declaration, BYTE ByteArray[] = {...};\n"
+           "                        or a source file that declares the bytes (a FORM):\n"
+           "                        c-array: const unsigned char NAME[], and NAME_len\n"
+           "                        cpp:     constexpr std::array<std::uint8_t, N> NAME\n"
+           "                        rust:    pub static NAME: [u8; N]\n"
+           "                        python:  NAME, a bytes object\n"
+           "                        go:      package NAME, var Bytes []byte\n"
+           "                        csharp:  static class NAME, byte[] Bytes\n"
+           "                        java:    final class NAME, byte[] BYTES (up to 32 MiB)\n"
+           "                        js:      export const NAME, a Uint8Array\n"
+           "                        pascal:  unit NAME, const Bytes: array of Byte\n"
+           "  -N, --name NAME       the name a FORM declares; by default the input's file\n"
+           "                        name made an identifier (data for standard input)\n"
            "  -p, --prefix TEXT     put TEXT before every byte (TEXT may be empty)\n"
            "  -o, --output OUTPUT   write to OUTPUT, replacing any file there;\n"
            "                        OUTPUT - is standard output (the default)\n"
-           "  -O, --default-output  write each INPUT to Hex_NAME.txt, Dec_NAME.txt or\n"
-           "                        C_ByteArray_NAME.txt in the current directory\n"
+           "  -O, --default-output  write each INPUT to Hex_BASE.txt, Dec_BASE.txt or\n"
+           "                        C_ByteArray_BASE.txt in the current directory; a FORM\n"
+           "                        to NAME with its language's extension (data.rs)\n"
            "  -r, --reverse         read text of the chosen format and prefix and write the\n"
            "                        bytes it lists; with -o, nothing is written on an error\n"
            "      --help            show this help and exit\n"

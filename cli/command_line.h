@@ -15,6 +15,7 @@ inline constexpr char kStandardStream[] = "-";
 struct CommandLine {
     OutputFormat format = OutputFormat::Hex;
     std::optional<std::string> prefix;      // as given, in the locale's character set
+    std::optional<std::string> name;        // -N: what a source form declares
     std::optional<std::string> outputPath;  // -o, unless it is "-" (standard output)
     bool outputToDefaultName = false;       // -O
     bool reverse = false;                   // -r: text back into bytes
@@ -36,9 +37,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 inline constexpr char kUsage[] =
     "Usage: tarnwell-convert [-f hex|dec|c] [-p TEXT] [-o OUTPUT] [INPUT]\n"
-    "  or:  tarnwell-convert [-f hex|dec|c] [-p TEXT] -O INPUT...\n"
+    "  or:  tarnwell-convert -f FORM [-N NAME] [-o OUTPUT] [INPUT]\n"
+    "  or:  tarnwell-convert [-f FORMAT] [-p TEXT] [-N NAME] -O INPUT...\n"
     "  or:  tarnwell-convert -r [-f hex|dec|c] [-p TEXT] [-o OUTPUT] [INPUT]";
 
 std::string HelpText();
+
+// The name a source form declares for `inputPath`: -N's, else the input's default name, or
+// "data" for standard input.
+std::string DeclaredName(const CommandLine& command, const std::string& inputPath);
 
 }  // namespace tarnwell::cli

@@ -32,11 +32,14 @@ void PrintError(const std::string& message) {
     std::fputs(line.c_str(), stderr);
 }
 
-ConversionOptions OptionsFrom(const cli::CommandLine& command) {
+// The options for one input: a source form declares the name given, or else one made from
+// the input's file name.
+ConversionOptions OptionsFrom(const cli::CommandLine& command, const std::string& inputPath) {
     ConversionOptions options;
     options.format = command.format;
     options.addPrefix = command.prefix.has_value();
     options.prefix = command.prefix ? AnsiCodePageToUtf8(*command.prefix) : std::string();
+    options.name = cli::DeclaredName(command, inputPath);
     return options;
 }
 
@@ -79,8 +82,8 @@ int Reported(const std::function<void()>& conversion) {
 }
 
 int Run(const cli::CommandLine& command) {
-    const ConversionOptions options = OptionsFrom(command);
     if (!command.outputToDefaultName) {
+        const ConversionOptions options = OptionsFrom(command, command.inputPaths.front());
         std::optional<std::filesystem::path> outputPath;
         if (command.outputPath) outputPath = *command.outputPath;
         return Reported(
@@ -89,7 +92,9 @@ int Run(const cli::CommandLine& command) {
     // Each input to its proposed name, in order; one that fails does not stop the others.
     int status = 0;
     for (const std::string& input : command.inputPaths) {
-        const std::filesystem::path output = DefaultOutputFileName(input, command.format);
+        const ConversionOptions options = OptionsFrom(command, input);
+        const std::filesystem::path output =
+            DefaultOutputFileName(input, command.format, options.name);
         status = std::max(status, Reported([&] { Convert(input, output, options, false); }));
     }
     return status;

@@ -22,9 +22,6 @@ inline char* CountTowardsLine(char* out, std::uint32_t itemLength, std::uint32_t
     return out + 2;
 }
 
-inline constexpr char kCByteArrayHeader[] = "BYTE ByteArray[] = {";
-inline constexpr char kCByteArrayTrailer[] = "};\r\n";
-
 // Turns bytes into the whole text of the chosen format: 8-bit characters in the ANSI code
 // page. Raises "Out of memory" when the text cannot be held.
 std::string FormatBytes(std::span<const std::uint8_t> bytes, const ConversionOptions& options);

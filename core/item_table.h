@@ -17,7 +17,10 @@ namespace tarnwell {
 // table of bodies instead: see fitsStride().
 class ItemTable {
   public:
+    // The items of hex, dec and c: prefix, number, separator.
     ItemTable(OutputFormat format, std::string_view ansiPrefix);
+    // Any items of up to kWidestStride characters, by byte.
+    explicit ItemTable(const std::array<std::string, 256>& items);
 
     // The table of items without a prefix, made once.
     static const ItemTable& WithoutPrefix(OutputFormat format);
@@ -30,6 +33,7 @@ class ItemTable {
     std::size_t stride() const { return stride_; }
     const char* entry(std::uint8_t byte) const { return text_.data() + byte * stride_; }
     std::uint32_t length(std::uint8_t byte) const { return lengths_[byte]; }
+    const std::uint32_t* lengths() const { return lengths_.data(); }
     std::uint64_t shortest() const { return shortest_; }
     std::uint64_t longest() const { return longest_; }
 
@@ -49,7 +53,7 @@ inline char* PutTableItem(char* out, const ItemTable& table, std::uint8_t byte) 
     return out + table.length(byte);
 }
 
-// The number and separator of one item, without prefix.
+// The number and separator of one item of hex, dec or c, without prefix.
 std::string ItemBody(OutputFormat format, std::uint8_t byte);
 
 }  // namespace tarnwell

@@ -7,6 +7,8 @@ inline constexpr char kOutOfMemoryMessage[] = "Out of memory";
 inline constexpr char kInputTooLargeMessage[] = "Out of memory while expanding memory stream";
 inline constexpr char kReadErrorMessage[] = "Stream read error";
 inline constexpr char kWriteErrorMessage[] = "Stream write error";
+// A form that states the number of bytes before them found another number at the end.
+inline constexpr char kInputChangedMessage[] = "The input changed while it was read";
 
 // "Cannot open file "<full path>". <reason>" and "Cannot create file "<full path>". <reason>"
 inline constexpr char kCannotOpenFileWords[] = "Cannot open file";

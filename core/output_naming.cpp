@@ -1,5 +1,8 @@
 #include "core/output_naming.h"
 
+#include "core/declared_name.h"
+#include "core/source_forms.h"
+
 namespace tarnwell {
 
 namespace {
@@ -16,6 +19,8 @@ std::string_view OutputNamePrefix(OutputFormat format) {
             return "Dec_";
         case OutputFormat::CByteArray:
             return "C_ByteArray_";
+        default:
+            break;
     }
     return {};
 }
@@ -31,7 +36,14 @@ std::string ExtractBaseName(std::string_view path) {
     return std::string(path);
 }
 
-std::string DefaultOutputFileName(std::string_view inputPath, OutputFormat format) {
+std::string DefaultOutputFileName(std::string_view inputPath, OutputFormat format,
+                                  std::string_view declaredName) {
+    const SourceForm& form = FormOf(format);
+    if (!form.takesPrefix) {
+        std::string name = declaredName.empty() ? DefaultDeclaredName(format, inputPath)
+                                                : std::string(declaredName);
+        return name + std::string(form.extension);
+    }
     std::string name(OutputNamePrefix(format));
     name += ExtractBaseName(inputPath);
     name += ".txt";

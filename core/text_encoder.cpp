@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "core/byte_formatter.h"
+#include "core/conversion_error.h"
 #include "core/decimal_encoding.h"
+#include "core/declared_name.h"
 #include "core/hex_encoding.h"
 #include "core/platform/code_page.h"
 
@@ -85,16 +87,39 @@ std::uint64_t DecimalDigits(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-TextEncoder::Way TextEncoder::WayFor(OutputFormat format, std::string_view prefix) {
-    if (prefix.empty() && format == OutputFormat::Hex) return Way::Hex;
-    if (prefix.empty() && CanEncodeDecimalWithVectors()) return Way::Vectors;
-    return ItemTable::FitsStride(format, prefix.size()) ? Way::Table : Way::LongPrefix;
+TextEncoder::Way TextEncoder::WayFor(const SourceForm& form, std::string_view prefix) {
+    if (form.lines == LineRule::EveryItems) return Way::Lines;
+    const bool bareNumbers = prefix.empty() && form.item.lead.empty();
+    if (bareNumbers && form.item.digits == Digits::UpperHex && form.separator.empty())
+        return Way::Hex;
+    // The vector encoders write the two decimal layouts of dec and c.
+    const bool decList = form.separator == "," && form.lines == LineRule::None;
+    const bool cItems = form.separator == ", " && form.lines == LineRule::AfterWidth;
+    if (bareNumbers && form.item.digits == Digits::Decimal && (decList || cItems) &&
+        CanEncodeDecimalWithVectors())
+        return Way::Vectors;
+    return ItemTable::FitsStride(form.format, prefix.size()) ? Way::Table : Way::LongPrefix;
 }
 
-TextEncoder::TextEncoder(const ConversionOptions& options)
-    : format_(options.format),
-      prefix_(options.addPrefix ? ToAnsiCodePage(options.prefix) : std::string()),
-      way_(WayFor(format_, prefix_)) {
+bool TextEncoder::NeedsCountFirst(const ConversionOptions& options) {
+    return FormOf(options.format).CountFirst();
+}
+
+TextEncoder::TextEncoder(const ConversionOptions& options, std::optional<std::uint64_t> byteCount)
+    : form_(FormOf(options.format)),
+      format_(options.format),
+      prefix_(options.addPrefix && form_.takesPrefix ? ToAnsiCodePage(options.prefix)
+                                                     : std::string()),
+      name_(LegalName(format_, options.name)),
+      way_(WayFor(form_, prefix_)) {
+    if (way_ == Way::Lines) {
+        lines_.emplace(form_);
+        if (byteCount) lines_->CheckFits(*byteCount);
+    }
+    // Without a count given, a header that states one says 0, and the trailer raises the
+    // error of a changed input rather than end a text that does not hold together.
+    if (form_.CountFirst()) statedCount_ = byteCount.value_or(0);
+    header_ = HeaderFor(byteCount.value_or(0));
     // A long prefix is copied on its own, before the body from the table without prefix.
     if (prefix_.empty() || way_ == Way::LongPrefix) {
         table_ = &ItemTable::WithoutPrefix(format_);
@@ -104,15 +129,26 @@ TextEncoder::TextEncoder(const ConversionOptions& options)
     }
 }
 
-std::string_view TextEncoder::header() const {
-    return format_ == OutputFormat::CByteArray ? kCByteArrayHeader : "";
+std::string TextEncoder::HeaderFor(std::uint64_t byteCount) const {
+    return Substitute(Substitute(form_.header, "name", name_), "count", std::to_string(byteCount));
 }
 
-std::string_view TextEncoder::trailer() const {
-    return format_ == OutputFormat::CByteArray ? kCByteArrayTrailer : "";
+std::string TextEncoder::TrailerFor(std::uint64_t byteCount) const {
+    if (!lines_) return std::string(form_.trailer);
+    std::string trailer = Substitute(form_.trailer, "groups", lines_->GroupList(byteCount));
+    trailer = Substitute(Substitute(trailer, "name", name_), "count", std::to_string(byteCount));
+    return std::string(lines_->Ending(byteCount)) + trailer;
+}
+
+std::string TextEncoder::trailer() const {
+    if (!lines_) return std::string(form_.trailer);
+    if (statedCount_ && *statedCount_ != lines_->count())
+        throw ConversionError(kInputChangedMessage);
+    return TrailerFor(lines_->count());
 }
 
 std::size_t TextEncoder::RoomFor(std::size_t byteCount) const {
+    if (lines_) return lines_->RoomFor(byteCount);
     const std::uint64_t longestItem = prefix_.size() + ItemBody(format_, 255).size();
     std::uint64_t room = SaturatingMultiply(byteCount, longestItem);
     // The line carried in from the last chunk may break once more than the items alone.
@@ -123,8 +159,10 @@ std::size_t TextEncoder::RoomFor(std::size_t byteCount) const {
 }
 
 char* TextEncoder::Encode(std::span<const std::uint8_t> bytes, char* out) {
-    const bool wrap = format_ == OutputFormat::CByteArray;
+    const bool wrap = form_.lines == LineRule::AfterWidth;
     switch (way_) {
+        case Way::Lines:
+            return lines_->Encode(bytes, out);
         case Way::Hex:
             EncodeHex(bytes, out);
             return out + 2 * bytes.size();
@@ -142,14 +180,15 @@ char* TextEncoder::Encode(std::span<const std::uint8_t> bytes, char* out) {
 }
 
 std::uint64_t TextEncoder::TextSize(std::span<const std::uint8_t> bytes) const {
-    const std::uint64_t framing = header().size() + trailer().size();
+    const std::uint64_t framing = HeaderFor(bytes.size()).size() + TrailerFor(bytes.size()).size();
+    if (lines_) return framing + lines_->TextSize(bytes);
     const std::uint64_t prefixes = SaturatingMultiply(bytes.size(), prefix_.size());
     switch (format_) {
         case OutputFormat::Hex:
             return SaturatingAdd(prefixes, 2 * static_cast<std::uint64_t>(bytes.size()));
         case OutputFormat::Dec:
             return SaturatingAdd(SaturatingAdd(prefixes, bytes.size()), DecimalDigits(bytes));
-        case OutputFormat::CByteArray:
+        default:
             break;
     }
     // Where a C line breaks depends on the order of the items: follow the line count.
@@ -172,9 +211,10 @@ std::uint64_t TextEncoder::TextSize(std::span<const std::uint8_t> bytes) const {
 }
 
 std::uint64_t TextEncoder::ShortestTextSize(std::uint64_t byteCount) const {
+    const std::uint64_t framing = HeaderFor(byteCount).size() + TrailerFor(byteCount).size();
+    if (lines_) return SaturatingAdd(framing, lines_->ShortestTextSize(byteCount));
     const std::uint64_t shortestItem = prefix_.size() + ItemBody(format_, 0).size();
-    return SaturatingAdd(SaturatingMultiply(byteCount, shortestItem),
-                         header().size() + trailer().size());
+    return SaturatingAdd(SaturatingMultiply(byteCount, shortestItem), framing);
 }
 
 }  // namespace tarnwell

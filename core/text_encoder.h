@@ -8,15 +8,20 @@
 #include <string_view>
 
 #include "core/conversion_options.h"
+#include "core/item_lines.h"
 #include "core/item_table.h"
+#include "core/source_forms.h"
 
 namespace tarnwell {
 
-// Turns bytes into the text of one format a chunk at a time: the header, the items of each
-// chunk in turn, then the trailer. The C line count carries from chunk to chunk, so where
-// the chunks end never changes the text.
+// Turns bytes into the text of one form of the table (source_forms.h) a chunk at a time:
+// the header, the items of each chunk in turn, then the trailer. The line counts carry from
+// chunk to chunk, so where the chunks end never changes the text.
 //
-// The paths, by format and prefix (the ANSI form of the prefix, converted once here):
+// The paths, by the form's item spelling and prefix (the ANSI form of the prefix, converted
+// once here):
+// - Forms with a fixed number of items a line: ItemLines, a copy of one whole table entry
+//   (separator and item) per byte.
 // - Hex without a prefix: EncodeHex, 32 bytes a step with AVX2.
 // - Dec and C without a prefix, where the processor has AVX2: EncodeDecList and
 //   EncodeCItems, sixteen bytes a step; their last few bytes come from the item table.
@@ -25,13 +30,21 @@ namespace tarnwell {
 // - A longer prefix: the prefix, then the number and separator from the table of bodies.
 class TextEncoder {
   public:
-    explicit TextEncoder(const ConversionOptions& options);
+    // `byteCount`: how many bytes the text will list, where that is known before; a form
+    // that states it in its header (CountFirst) needs it.
+    explicit TextEncoder(const ConversionOptions& options,
+                         std::optional<std::uint64_t> byteCount = std::nullopt);
     // The encoder keeps pointers into itself.
     TextEncoder(const TextEncoder&) = delete;
     TextEncoder& operator=(const TextEncoder&) = delete;
 
-    std::string_view header() const;
-    std::string_view trailer() const;
+    // Whether the form of `options` needs the number of bytes before its text.
+    static bool NeedsCountFirst(const ConversionOptions& options);
+
+    std::string_view header() const { return header_; }
+    // The trailer after the bytes encoded so far. Raises an error when they are not as many
+    // as the header stated: the input changed while it was read.
+    std::string trailer() const;
 
     // The room Encode needs for `byteCount` bytes: their longest text, with its line breaks,
     // and the few bytes that the wide stores may write past it.
@@ -49,12 +62,19 @@ class TextEncoder {
     std::uint64_t ShortestTextSize(std::uint64_t byteCount) const;
 
   private:
-    enum class Way { Hex, Vectors, Table, LongPrefix };
-    static Way WayFor(OutputFormat format, std::string_view prefix);
+    enum class Way { Lines, Hex, Vectors, Table, LongPrefix };
+    static Way WayFor(const SourceForm& form, std::string_view prefix);
+    std::string HeaderFor(std::uint64_t byteCount) const;
+    std::string TrailerFor(std::uint64_t byteCount) const;
 
+    const SourceForm& form_;
     OutputFormat format_;
     std::string prefix_;
+    std::string name_;
     Way way_;
+    std::optional<std::uint64_t> statedCount_;  // in the header
+    std::string header_;
+    std::optional<ItemLines> lines_;
     std::optional<ItemTable> ownTable_;  // for a prefix that fits the table
     const ItemTable* table_ = nullptr;   // items, or bodies for a long prefix
     std::uint32_t lineLength_ = 0;

@@ -20,7 +20,8 @@ constexpr std::size_t kLargestChunkText = 8 << 20;
 // chunk's text rather than in a write of its own.
 class ChunkEncoder {
   public:
-    explicit ChunkEncoder(const ConversionOptions& options) : encoder_(options) {
+    ChunkEncoder(const ConversionOptions& options, std::optional<std::uint64_t> byteCount)
+        : encoder_(options, byteCount) {
         chunkBytes_ = kChunkBytes;
         while (chunkBytes_ > 1 && encoder_.RoomFor(chunkBytes_) > kLargestChunkText)
             chunkBytes_ /= 2;
@@ -35,7 +36,7 @@ class ChunkEncoder {
     }
 
     void Finish(TextSink& sink) {
-        const std::string_view trailer = encoder_.trailer();
+        const std::string trailer = encoder_.trailer();
         Send(std::copy(trailer.begin(), trailer.end(), Start()), sink);
     }
 
@@ -71,7 +72,15 @@ void ReportProgress(ConversionObserver* observer, std::uint64_t done,
 
 void StreamText(InputFile& input, const ConversionOptions& options, TextSink& sink,
                 std::uint64_t byteLimit, ConversionObserver* observer) {
-    ChunkEncoder encoder(options);
+    // A form whose header states the number of bytes cannot start its text before the end
+    // of an input of unknown size (a pipe): that input is read whole first.
+    if (TextEncoder::NeedsCountFirst(options) && !input.knownSize()) {
+        const PageBuffer bytes = input.ReadAll();
+        if (bytes.bytes().size() > byteLimit) throw ConversionError(kInputTooLargeMessage);
+        StreamText(bytes.bytes(), options, sink, observer);
+        return;
+    }
+    ChunkEncoder encoder(options, input.knownSize());
     std::vector<char> bytes(encoder.chunkBytes());
     std::uint64_t total = 0;
     while (const std::size_t got = input.ReadChunk(bytes.data(), encoder.chunkBytes())) {
@@ -85,7 +94,7 @@ void StreamText(InputFile& input, const ConversionOptions& options, TextSink& si
 
 void StreamText(std::span<const std::uint8_t> bytes, const ConversionOptions& options,
                 TextSink& sink, ConversionObserver* observer) {
-    ChunkEncoder encoder(options);
+    ChunkEncoder encoder(options, bytes.size());
     for (std::size_t done = 0; done < bytes.size();) {
         const std::size_t size = std::min(encoder.chunkBytes(), bytes.size() - done);
         encoder.Encode(bytes.subspan(done, size), sink);

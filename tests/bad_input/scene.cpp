@@ -5,23 +5,14 @@
 #include <stdexcept>
 
 #include "core/file_conversion.h"
+#include "core/source_forms.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell::testing {
 
 namespace {
 
-const char* FormatName(OutputFormat format) {
-    switch (format) {
-        case OutputFormat::Hex:
-            return "hex";
-        case OutputFormat::Dec:
-            return "dec";
-        case OutputFormat::CByteArray:
-            return "c";
-    }
-    throw std::logic_error("unknown format");
-}
+std::string FormatName(OutputFormat format) { return std::string(FormOf(format).option); }
 
 }  // namespace
 

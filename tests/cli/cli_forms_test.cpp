@@ -216,5 +216,33 @@ TEST_F(CommandForms, ReverseStreamsInConstantMemory) {
     EXPECT_EQ(result.standardOutput, "150000000\n");
 }
 
+// A source form declares the name made from its input's file name, or data for standard
+// input; one that states its length first has it from a file and from a pipe alike.
+TEST_F(CommandForms, SourceFormsAreNamedAfterTheirInput) {
+    test::WriteFile(dir / "3d-logo.png", "\x01");
+    auto result = Run({"-f", "c-array", "3d-logo.png"});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(result.standardOutput,
+              "const unsigned char _3d_logo_png[] = {\n  0x01\n};\n"
+              "const unsigned int _3d_logo_png_len = 1;\n");
+
+    const std::string header = "pub static data_bin: [u8; 50000] = [\n";
+    result = Run({"-f", "rust", "-o", "out.rs", "data.bin"});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    const std::string fromFile = test::ReadFile(dir / "out.rs");
+    EXPECT_NE(fromFile.find(header), std::string::npos);
+    result = Bash("cat data.bin | $T -f rust -N data_bin");
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(result.standardOutput, fromFile);
+    EXPECT_NE(Run({"-f", "python"}, "A").standardOutput.find("data = (\n"), std::string::npos);
+
+    result = Run({"-f", "java", "-O", "data.bin", "3d-logo.png"});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_NE(test::ReadFile(dir / "data_bin.java").find("public final class data_bin {"),
+              std::string::npos);
+    EXPECT_NE(test::ReadFile(dir / "_3d_logo_png.java").find("class _3d_logo_png {"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace tarnwell

@@ -90,7 +90,9 @@ TEST(ParseCommandLine, SaysWhatDoesNotFit) {
         {{"-f"}, "option requires an argument -- 'f'"},
         {{"--format"}, "option '--format' requires an argument"},
         {{"--reverse=yes"}, "option '--reverse' doesn't allow an argument"},
-        {{"-f", "oct"}, "unknown format 'oct' (expected hex, dec or c)"},
+        {{"-f", "oct"},
+         "unknown format 'oct' (expected hex, dec, c, c-array, cpp, rust, python, go, csharp, "
+         "java, js or pascal)"},
         {{"-o", "x.txt", "-O", "in.bin"}, "-o and -O cannot be used together"},
         {{"-o", "-", "-O", "in.bin"}, "-o and -O cannot be used together"},
         {{"-r", "-O", "in.txt"}, "-r and -O cannot be used together: bytes have no proposed name"},
@@ -104,6 +106,27 @@ TEST(ParseCommandLine, SaysWhatDoesNotFit) {
         {{"-f", "c", "-O", "logo.png", "logo.jpg"},
          "'logo.png' and 'logo.jpg' would both be written to C_ByteArray_logo.txt"},
         {{"-O", "-", "-"}, "'-' and '-' would both be written to Hex_-.txt"},
+        // Source forms: a name of the language, no prefix, and no reading back yet.
+        {{"-f", "rust", "-N", "fn"},
+         "'fn' is no name the rust form can declare: it needs an ASCII identifier that is not "
+         "a reserved word"},
+        {{"--name=2d", "-f", "c-array"},
+         "'2d' is no name the c-array form can declare: it needs an ASCII identifier that is "
+         "not a reserved word"},
+        {{"-f", "pascal", "-N", "BEGIN"},
+         "'BEGIN' is no name the pascal form can declare: it needs an ASCII identifier that is "
+         "not a reserved word"},
+        {{"-f", "java", "-N", "my-class"},
+         "'my-class' is no name the java form can declare: it needs an ASCII identifier that "
+         "is not a reserved word"},
+        {{"-N", "logo"}, "-N cannot be used with -f hex: it declares no name"},
+        {{"-f", "go", "-p", "0x"}, "-p cannot be used with -f go: its items are the language's"},
+        {{"-r", "-f", "python"}, "reading python back is not supported"},
+        {{"-f", "go", "-O", "a/logo.png", "b/logo.png"},
+         "'a/logo.png' and 'b/logo.png' would both be written to logo_png.go"},
+        {{"-f", "js", "-N", "x", "-O", "a.png", "b.png"},
+         "'a.png' and 'b.png' would both be written to x.js"},
+        {{"-f", "rust", "-O", "-", "data"}, "'-' and 'data' would both be written to data.rs"},
     };
     for (const auto& [arguments, message] : cases) {
         try {
@@ -113,6 +136,15 @@ TEST(ParseCommandLine, SaysWhatDoesNotFit) {
             EXPECT_EQ(std::string(error.what()), message) << ::testing::PrintToString(arguments);
         }
     }
+}
+
+TEST(ParseCommandLine, TakesEveryFormAndItsName) {
+    const CommandLine command = ParseCommandLine({"-f", "csharp", "--name", "Logo", "in.png"});
+    EXPECT_EQ(command.format, OutputFormat::CSharp);
+    EXPECT_EQ(command.name, "Logo");
+    for (const char* form :
+         {"c-array", "cpp", "rust", "python", "go", "csharp", "java", "js", "pascal"})
+        EXPECT_NO_THROW(ParseCommandLine({"-f", form, "-N", "logo_png", "in.png"})) << form;
 }
 
 TEST(ParseCommandLine, TakesSeveralInputsWithDefaultOutputInOrder) {

@@ -44,19 +44,24 @@ check() {
 }
 
 # want                                           words, the last one being completed
-check "--default-output|--format=|--help|--output=|--prefix=|--reverse|--version|-O|-f|-o|-p|-r" \
+check "--default-output|--format=|--help|--name=|--output=|--prefix=|--reverse|--version|-N|-O|-f|-o|-p|-r" \
                                                 tarnwell-convert -
-check "--default-output|--format=|--help|--output=|--prefix=|--reverse|--version" tarnwell-convert --
+check "--default-output|--format=|--help|--name=|--output=|--prefix=|--reverse|--version" \
+                                                tarnwell-convert --
 check "--default-output"                        tarnwell-convert --d
 check "--format="                               tarnwell-convert --f
-check "c|dec|hex"                               tarnwell-convert -f ""
+check "c|c-array|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+                                                tarnwell-convert -f ""
+check "c|c-array|cpp|csharp"                    tarnwell-convert -f c
 check "dec"                                     tarnwell-convert --format d
 # "=" as a word break (bash's default) and without it.
-check "c|dec|hex"                               tarnwell-convert --format = ""
+check "c|c-array|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+                                                tarnwell-convert --format = ""
 check "hex"                                     tarnwell-convert --format = h
 check "--format=hex"                            tarnwell-convert --format=h
 check ""                                        tarnwell-convert -p ""
 check ""                                        tarnwell-convert --prefix = ""
+check ""                                        tarnwell-convert -f rust -N ""
 check "images|input.bin"                        tarnwell-convert -o i
 check "with blank.bin"                          tarnwell-convert -f dec -o w
 check "images|input.bin"                        tarnwell-convert -O i
