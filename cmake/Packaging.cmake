@@ -56,6 +56,25 @@ if(TARGET tarnwell-convert)
     FILES ${_packaging_dir}/tarnwell-convert.bash-completion
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
     RENAME tarnwell-convert)
+
+  # The CMake package: find_package(TarnwellConverter) and tarnwell_embed().
+  include(CMakePackageConfigHelpers)
+  set(_cmake_package_dir lib/cmake/TarnwellConverter)
+  set(TARNWELL_CONVERTER_PROGRAM ${CMAKE_INSTALL_BINDIR}/tarnwell-convert)
+  configure_package_config_file(
+    ${PROJECT_SOURCE_DIR}/cmake/TarnwellConverterConfig.cmake.in
+    ${_generated_dir}/TarnwellConverterConfig.cmake
+    INSTALL_DESTINATION ${_cmake_package_dir}
+    PATH_VARS TARNWELL_CONVERTER_PROGRAM)
+  # The converter runs on the build machine, so a build for any target may use it.
+  write_basic_package_version_file(
+    ${_generated_dir}/TarnwellConverterConfigVersion.cmake
+    VERSION ${PROJECT_VERSION}
+    COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+  install(FILES ${_generated_dir}/TarnwellConverterConfig.cmake
+                ${_generated_dir}/TarnwellConverterConfigVersion.cmake
+                ${PROJECT_SOURCE_DIR}/cmake/TarnwellEmbed.cmake
+          DESTINATION ${_cmake_package_dir})
 endif()
 
 if(TARGET tarnwell-converter)

@@ -16,7 +16,8 @@ enum class OutputFormat {
     CSharp,
     Java,
     Js,
-    Pascal
+    Pascal,
+    CString,
 };
 
 struct ConversionOptions {

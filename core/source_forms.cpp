@@ -210,7 +210,7 @@ constexpr char kJavaTrailer[] =
     "    }\n"
     "}\n";
 
-const std::array<SourceForm, 12> kForms = {{
+const std::array<SourceForm, 13> kForms = {{
     {.format = OutputFormat::Hex,
      .option = "hex",
      .extension = ".txt",
@@ -377,6 +377,22 @@ const std::array<SourceForm, 12> kForms = {{
      .afterLast = "\n",
      .trailer = "  );\n\nimplementation\n\nend.\n",
      .names = {false, kPascalWords}},
+    // One string literal whose lines are joined by the backslash that ends each: compilers
+    // read a literal many times faster, and in a fraction of the memory, than a list of
+    // numbers, and one literal faster than many adjacent ones. Every byte is a \x escape,
+    // so no escape is ever followed by a hexadecimal digit. The terminating zero is the
+    // array's and not counted in the length.
+    {.format = OutputFormat::CString,
+     .option = "c-string",
+     .extension = ".h",
+     .header = "const unsigned char {name}[] = \"\\\n",
+     .item = {"\\x", Digits::LowerHex},
+     .lines = LineRule::EveryItems,
+     .itemsPerLine = 19,
+     .lineBreak = "\\\n",
+     .afterLast = "\\\n",
+     .trailer = "\";\nconst unsigned int {name}_len = {count};\n",
+     .names = {true, kCWords}},
 }};
 
 }  // namespace

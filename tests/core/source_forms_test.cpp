@@ -18,9 +18,9 @@ namespace tarnwell {
 namespace {
 
 const std::vector<OutputFormat> kSourceForms = {
-    OutputFormat::CArray, OutputFormat::Cpp, OutputFormat::Rust,
-    OutputFormat::Python, OutputFormat::Go,  OutputFormat::CSharp,
-    OutputFormat::Java,   OutputFormat::Js,  OutputFormat::Pascal};
+    OutputFormat::CArray, OutputFormat::Cpp,    OutputFormat::Rust, OutputFormat::Python,
+    OutputFormat::Go,     OutputFormat::CSharp, OutputFormat::Java, OutputFormat::Js,
+    OutputFormat::Pascal, OutputFormat::CString};
 
 ConversionOptions OptionsFor(OutputFormat format, std::string name = "") {
     ConversionOptions options;
@@ -69,6 +69,12 @@ TEST(SourceForms, WriteTheDocumentedText) {
          {},
          "const unsigned char data[] = {\n  0\n};\nconst unsigned int data_len = 0;\n"},
         {OutputFormat::Python, bytes, "data = (\n    b\"\\x00\\x0a\\xff\"\n)\n"},
+        {OutputFormat::CString, bytes,
+         "const unsigned char data[] = \"\\\n\\x00\\x0a\\xff\\\n\";\n"
+         "const unsigned int data_len = 3;\n"},
+        {OutputFormat::CString,
+         {},
+         "const unsigned char data[] = \"\\\n\";\nconst unsigned int data_len = 0;\n"},
         {OutputFormat::Python, {}, "data = (\n    b\"\"\n)\n"},
         {OutputFormat::Go, bytes, "package data\n\nvar Bytes = []byte{\n\t0x00, 0x0a, 0xff,\n}\n"},
         {OutputFormat::Rust,

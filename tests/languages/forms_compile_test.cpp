@@ -54,7 +54,7 @@ std::string ExpectedListing() {
 }
 
 class SourceForm : public ::testing::Test {
-  protected:
+  public:
     // Writes each case's text in `form` to dir/PATTERN, "{}" standing for the case's name.
     void WriteForms(const std::string& form, const std::string& pattern) {
         for (const Case& c : Cases()) {
@@ -113,10 +113,13 @@ std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<st
     return a;
 }
 
-TEST_F(SourceForm, CArrayCompilesAsC99AndCpp17) {
-    WriteForms("c-array", "{}.h");
-    test::WriteFile(dir / "main.c",
-                    "#include <stdio.h>\n" + ForEachCase("#include \"{}.h\"") +
+// A C form's headers compile alone as C99, and a program that includes them all prints the
+// bytes back as C99 and as C++17. `allowed` lists the warnings the form may draw.
+void CheckCForm(SourceForm& test, const std::string& form,
+                const std::vector<std::string>& allowed = {}) {
+    test.WriteForms(form, "{}.h");
+    test::WriteFile(test.dir / "main.c",
+                    "#include <stdio.h>\n" + SourceForm::ForEachCase("#include \"{}.h\"") +
                         "static void show(const char *name, const unsigned char *bytes,\n"
                         "                 unsigned int length) {\n"
                         "    unsigned int i;\n"
@@ -125,14 +128,24 @@ TEST_F(SourceForm, CArrayCompilesAsC99AndCpp17) {
                         "    printf(\"\\n\");\n"
                         "}\n"
                         "int main(void) {\n" +
-                        ForEachCase("    show(\"{}\", {}, {}_len);") + "    return 0;\n}\n");
+                        SourceForm::ForEachCase("    show(\"{}\", {}, {}_len);") +
+                        "    return 0;\n}\n");
+    const std::vector<std::string> flags = Joined(kStrictC, allowed);
     for (const Case& c : Cases())
-        Tool(Joined({"gcc", "-std=c99", "-x", "c", "-c", c.name + ".h", "-o", c.name + ".o"},
-                    kStrictC));
-    Tool(Joined({"gcc", "-std=c99", "main.c", "-o", "c-check"}, kStrictC));
-    EXPECT_EQ(Tool({(dir / "c-check").string()}), ExpectedListing());
-    Tool(Joined({"g++", "-std=c++17", "-x", "c++", "main.c", "-o", "cpp-check"}, kStrictC));
-    EXPECT_EQ(Tool({(dir / "cpp-check").string()}), ExpectedListing());
+        test.Tool(Joined({"gcc", "-std=c99", "-x", "c", "-c", c.name + ".h", "-o", c.name + ".o"},
+                         flags));
+    test.Tool(Joined({"gcc", "-std=c99", "main.c", "-o", "c-check"}, flags));
+    EXPECT_EQ(test.Tool({(test.dir / "c-check").string()}), ExpectedListing());
+    test.Tool(Joined({"g++", "-std=c++17", "-x", "c++", "main.c", "-o", "cpp-check"}, flags));
+    EXPECT_EQ(test.Tool({(test.dir / "cpp-check").string()}), ExpectedListing());
+}
+
+TEST_F(SourceForm, CArrayCompilesAsC99AndCpp17) { CheckCForm(*this, "c-array"); }
+
+// ISO C promises literals of 4,095 characters only, so -pedantic warns about longer ones;
+// GCC and Clang take any length.
+TEST_F(SourceForm, CStringCompilesAsC99AndCpp17) {
+    CheckCForm(*this, "c-string", {"-Wno-overlength-strings"});
 }
 
 TEST_F(SourceForm, CppCompilesAsCpp17) {

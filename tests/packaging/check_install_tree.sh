@@ -18,7 +18,10 @@ expected=(share/doc/tarnwell-converter/copyright share/doc/tarnwell-converter/ch
 if ((with_cli)); then
     expected+=(bin/tarnwell-convert
         share/man/man1/tarnwell-convert.1.gz
-        share/bash-completion/completions/tarnwell-convert)
+        share/bash-completion/completions/tarnwell-convert
+        lib/cmake/TarnwellConverter/TarnwellConverterConfig.cmake
+        lib/cmake/TarnwellConverter/TarnwellConverterConfigVersion.cmake
+        lib/cmake/TarnwellConverter/TarnwellEmbed.cmake)
 fi
 if ((with_ui)); then
     expected+=(bin/tarnwell-converter

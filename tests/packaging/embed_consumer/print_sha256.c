@@ -1,0 +1,19 @@
+/* Prints the SHA-256 of each embedded file, as sha256sum does. */
+#include <stdio.h>
+
+#include <openssl/evp.h>
+
+#include "embedded.h"
+
+int main(void) {
+    for (int file = 0; file < 2; ++file) {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        if (!EVP_Digest(embedded_files[file].bytes, embedded_files[file].length, digest, &size,
+                        EVP_sha256(), NULL))
+            return 1;
+        for (unsigned int i = 0; i < size; ++i) printf("%02x", digest[i]);
+        printf("  %s\n", embedded_files[file].name);
+    }
+    return 0;
+}
