@@ -49,15 +49,21 @@ void CheckFitsFormat(const CommandLine& command) {
 }
 
 // Values getopt_long returns for the options that have no short form.
-enum LongOnly { kHelp = 256, kVersion };
+enum LongOnly { kHelp = 256, kVersion, kPrintName };
 
 constexpr char kShortOptions[] = "f:p:o:OnrN:";
 const option kLongOptions[] = {
-    {"format", required_argument, nullptr, 'f'},   {"prefix", required_argument, nullptr, 'p'},
-    {"name", required_argument, nullptr, 'N'},     {"output", required_argument, nullptr, 'o'},
-    {"default-output", no_argument, nullptr, 'O'}, {"no-clobber", no_argument, nullptr, 'n'},
-    {"reverse", no_argument, nullptr, 'r'},        {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},   {nullptr, 0, nullptr, 0},
+    {"format", required_argument, nullptr, 'f'},
+    {"prefix", required_argument, nullptr, 'p'},
+    {"name", required_argument, nullptr, 'N'},
+    {"output", required_argument, nullptr, 'o'},
+    {"default-output", no_argument, nullptr, 'O'},
+    {"no-clobber", no_argument, nullptr, 'n'},
+    {"reverse", no_argument, nullptr, 'r'},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {"print-name", no_argument, nullptr, kPrintName},
+    {nullptr, 0, nullptr, 0},
 };
 
 // getopt writes its messages to stderr. They are caught in memory instead, so that parsing
@@ -154,6 +160,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             case kVersion:
                 command.showVersion = true;
                 break;
+            case kPrintName:
+                command.printName = true;
+                break;
             default:
                 throw UsageError(getoptMessages.Message());
         }
@@ -176,6 +185,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         // Standard input has no name to propose an output name from.
         if (command.outputToDefaultName) throw UsageError("-O needs at least one INPUT");
         command.inputPaths.push_back(kStandardStream);
+    }
+    if (command.printName) {
+        // Build steps ask for the name before they convert, to name what they make after it.
+        if (FormOf(command.format).takesPrefix)
+            throw UsageError("--print-name needs a FORM: -f " +
+                             std::string(FormOf(command.format).option) + " declares no name");
+        if (command.reverse || command.outputPath || output || command.outputToDefaultName)
+            throw UsageError("--print-name converts nothing: it takes no -r, -o or -O");
+        return command;
     }
     if (command.inputPaths.size() > 1 && !command.outputToDefaultName)
         throw UsageError("several inputs need -O: one output cannot take several texts");
@@ -208,6 +226,8 @@ std::string HelpText() {
            "                        java:    final class NAME, byte[] BYTES (up to 32 MiB)\n"
            "                        js:      export const NAME, a Uint8Array\n"
            "                        pascal:  unit NAME, const Bytes: array of Byte\n"
+           "                        c-string: const unsigned char NAME[] from one string\n"
+           "                        literal, and NAME_len (compiles fastest)\n"
            "  -N, --name NAME       the name a FORM declares; by default the input's file\n"
            "                        name made an identifier (data for standard input)\n"
            "  -p, --prefix TEXT     put TEXT before every byte (TEXT may be empty);\n"
@@ -221,6 +241,8 @@ std::string HelpText() {
            "  -n, --no-clobber      leave an existing OUTPUT alone: report it and go on\n"
            "  -r, --reverse         read text of the chosen format and prefix and write the\n"
            "                        bytes it lists; with -o, nothing is written on an error\n"
+           "      --print-name      print the name the FORM declares for each INPUT, and\n"
+           "                        convert nothing (for build steps)\n"
            "      --help            show this help and exit\n"
            "      --version         show the version and exit\n"
            "\n"

@@ -24,6 +24,7 @@ struct CommandLine {
     std::vector<std::string> inputPaths;
     bool showHelp = false;
     bool showVersion = false;
+    bool printName = false;  // --print-name: the name a form declares for each INPUT
 };
 
 class UsageError : public std::runtime_error {
@@ -40,7 +41,8 @@ inline constexpr char kUsage[] =
     "Usage: tarnwell-convert [-f hex|dec|c] [-p TEXT] [-n] [-o OUTPUT] [INPUT]\n"
     "  or:  tarnwell-convert -f FORM [-N NAME] [-n] [-o OUTPUT] [INPUT]\n"
     "  or:  tarnwell-convert [-f FORMAT] [-p TEXT] [-N NAME] [-n] -O INPUT...\n"
-    "  or:  tarnwell-convert -r [-f FORMAT] [-p TEXT] [-n] [-o OUTPUT] [INPUT]";
+    "  or:  tarnwell-convert -r [-f FORMAT] [-p TEXT] [-n] [-o OUTPUT] [INPUT]\n"
+    "  or:  tarnwell-convert --print-name -f FORM [-N NAME] [INPUT...]";
 
 std::string HelpText();
 

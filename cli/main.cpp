@@ -101,6 +101,11 @@ bool IsLeftAlone(const cli::CommandLine& command, const std::filesystem::path& o
 }
 
 int Run(const cli::CommandLine& command) {
+    if (command.printName) {
+        for (const std::string& input : command.inputPaths)
+            std::printf("%s\n", cli::DeclaredName(command, input).c_str());
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     if (command.prefix)
         if (const auto warning =
                 cli::PrefixWarning(OptionsFrom(command, command.inputPaths.front()).prefix))

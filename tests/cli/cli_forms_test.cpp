@@ -420,5 +420,19 @@ TEST_F(CommandForms, SourceFormsAreNamedAfterTheirInput) {
               std::string::npos);
 }
 
+// A build step asks for the name before it converts, to name the header it makes after it:
+// the same name the conversion declares, for files that need not exist yet.
+TEST_F(CommandForms, PrintNameGivesTheNameTheConversionDeclares) {
+    test::WriteFile(dir / "3d-logo.png", "\x01");
+    auto result = Run({"--print-name", "-f", "c-string", "3d-logo.png", "sub/int", "-"});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(result.standardOutput, "_3d_logo_png\nint_\ndata\n");
+    EXPECT_NE(Run({"-f", "c-string", "3d-logo.png"}).standardOutput.find("_3d_logo_png[] ="),
+              std::string::npos);
+    result = Run({"--print-name", "-f", "rust", "-N", "logo", "a.png"});
+    EXPECT_EQ(result.standardOutput, "logo\n");
+    EXPECT_EQ(Bash("$T --print-name -f go x.bin >&-").exitCode, 1);
+}
+
 }  // namespace
 }  // namespace tarnwell

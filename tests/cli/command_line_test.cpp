@@ -91,7 +91,7 @@ TEST(ParseCommandLine, SaysWhatDoesNotFit) {
         {{"--reverse=yes"}, "option '--reverse' doesn't allow an argument"},
         {{"-f", "oct"},
          "unknown format 'oct' (expected hex, dec, c, c-array, cpp, rust, python, go, csharp, "
-         "java, js or pascal)"},
+         "java, js, pascal or c-string)"},
         {{"-o", "x.txt", "-O", "in.bin"}, "-o and -O cannot be used together"},
         {{"-o", "-", "-O", "in.bin"}, "-o and -O cannot be used together"},
         {{"-r", "-O", "in.txt"}, "-r and -O cannot be used together: bytes have no proposed name"},
@@ -132,6 +132,9 @@ TEST(ParseCommandLine, SaysWhatDoesNotFit) {
          "'a/logo.png' and 'b/logo.png' would both be written to 'logo_png.go'"},
         {{"-f", "js", "-N", "x", "-O", "a.png", "b.png"},
          "'a.png' and 'b.png' would both be written to 'x.js'"},
+        {{"--print-name", "logo.png"}, "--print-name needs a FORM: -f hex declares no name"},
+        {{"--print-name", "-f", "c-string", "-o", "x.h", "logo.png"},
+         "--print-name converts nothing: it takes no -r, -o or -O"},
         {{"-f", "rust", "-O", "-", "data"}, "'-' and 'data' would both be written to 'data.rs'"},
     };
     for (const auto& [arguments, message] : cases) {

@@ -44,17 +44,17 @@ check() {
 }
 
 # want                                           words, the last one being completed
-check "--default-output|--format=|--help|--name=|--no-clobber|--output=|--prefix=|--reverse|--version|-N|-O|-f|-n|-o|-p|-r" \
+check "--default-output|--format=|--help|--name=|--no-clobber|--output=|--prefix=|--print-name|--reverse|--version|-N|-O|-f|-n|-o|-p|-r" \
                                                 tarnwell-convert -
-check "--default-output|--format=|--help|--name=|--no-clobber|--output=|--prefix=|--reverse|--version" \
+check "--default-output|--format=|--help|--name=|--no-clobber|--output=|--prefix=|--print-name|--reverse|--version" \
                                                 tarnwell-convert --
 check "--default-output"                        tarnwell-convert --d
 check "--format="                               tarnwell-convert --f
-check "c|c-array|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+check "c|c-array|c-string|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
                                                 tarnwell-convert -f ""
 check "dec"                                     tarnwell-convert --format d
 # "=" as a word break (bash's default) and without it.
-check "c|c-array|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+check "c|c-array|c-string|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
                                                 tarnwell-convert --format = ""
 check "hex"                                     tarnwell-convert --format = h
 check "--format=hex"                            tarnwell-convert --format=h
@@ -69,20 +69,20 @@ check "--reverse"                               tarnwell-convert --r
 check "logo.png"                                tarnwell-convert -O input.bin l
 check "images|input.bin"                        tarnwell-convert -r -f c -o out.bin i
 # Shortened long options and bundled short ones, as getopt_long takes them.
-check "c|c-array|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+check "c|c-array|c-string|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
                                                 tarnwell-convert -Of ""
 check "dec"                                     tarnwell-convert -rnf d
-check "c|c-array|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+check "c|c-array|c-string|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
                                                 tarnwell-convert --form = ""
 check "--form=dec"                              tarnwell-convert --form=d
-check "c|c-array|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+check "c|c-array|c-string|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
                                                 tarnwell-convert --fo ""
 check "images|input.bin"                        tarnwell-convert -no i
 check "images|input.bin"                        tarnwell-convert --out = i
 check ""                                        tarnwell-convert -rp ""
 check "--name=|--no-clobber"                    tarnwell-convert --n
 check "--no-clobber"                            tarnwell-convert --no
-check "c|c-array|cpp|csharp"                    tarnwell-convert -f c
+check "c|c-array|c-string|cpp|csharp"         tarnwell-convert -f c
 check ""                                        tarnwell-convert -f rust -N ""
 check ""                                        tarnwell-convert -f rust --na = ""
 
