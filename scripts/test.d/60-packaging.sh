@@ -55,7 +55,9 @@ for wanted in /usr/bin/tarnwell-convert /usr/bin/tarnwell-converter \
     /usr/share/doc/tarnwell-converter/copyright /usr/share/doc/tarnwell-converter/changelog.gz \
     /usr/share/metainfo/example.vellicor.TarnwellConverter.metainfo.xml \
     /usr/share/man/man1/tarnwell-convert.1.gz \
-    /usr/share/bash-completion/completions/tarnwell-convert; do
+    /usr/share/bash-completion/completions/tarnwell-convert \
+    /usr/lib/cmake/TarnwellConverter/TarnwellConverterConfig.cmake \
+    /usr/lib/cmake/TarnwellConverter/TarnwellEmbed.cmake; do
     printf '%s\n' "${files[@]}" | grep -qxF "$wanted" || die "the package lacks $wanted"
 done
 echo "package fields and contents are as expected (Depends: $depends)"
@@ -113,6 +115,10 @@ else
 fi
 desktop-file-validate --no-hints /usr/share/applications/tarnwell-converter.desktop
 appstreamcli validate --no-net /usr/share/metainfo/example.vellicor.TarnwellConverter.metainfo.xml >/dev/null
+# A project of a user's embeds files through the installed CMake package.
+[[ -f /usr/lib/cmake/TarnwellConverter/TarnwellConverterConfig.cmake ]] ||
+    die "the package lacks its CMake package"
+bash "$root/tests/packaging/embed_consumer.sh" "" c-string
 # The desktop finds the entry among the system's and starts the installed program from it.
 bash "$root/tests/packaging/launch_from_desktop_entry.sh" /usr "$close_window" "$caption"
 
