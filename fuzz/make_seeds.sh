@@ -22,7 +22,7 @@ for format in 0 1 2; do
     seed "three-bytes-$format-empty-prefix" eval 'header '$((format + 4))' 0; printf "\x00\x0a\xff"'
 done
 # Every source form: three bytes, none, and all of them.
-for form in 0 1 2 3 4 5 6 7 8; do
+for form in 0 1 2 3 4 5 6 7 8 9; do
     seed "three-bytes-form-$form" eval 'header 3 '$form'; printf "\x00\x0a\xff"'
     seed "empty-form-$form" header 3 $form
     seed "all-bytes-form-$form" eval 'header 3 '$form'; all_bytes'
