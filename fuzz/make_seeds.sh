@@ -67,5 +67,11 @@ seed text-hex-odd eval 'header 0 0; printf "414\r\n24 3"'
 seed text-dec-mark eval 'header $((1 + (1 << 5))) 0; printf "\xef\xbb\xbf1,2,\n3"'
 seed text-c-mark eval 'header 2 0; printf "\xef\xbb\xbf{1, 2};"'
 seed text-c-xxd eval 'header $((2 + (5 << 5))) 0; printf "unsigned char hi_txt[] = {\n  0x48, 0x69, 0x21\n};\nunsigned int hi_txt_len = 3;\n"'
+# A C string with line splices (CR LF too) inside an escape, a literal and a comment.
+c_string_text() {
+    printf '%s\r\n' 'static const char x[] = "\x4\'
+    printf '%s\n' '1\101" /* c */ "\x0041g\\" "\' '"; // \' 'int n;'
+}
+seed text-c-string eval 'header $((3 + (4 << 5))) 9; c_string_text'
 # A prefix that begins with a byte-order mark: at the start of the text it is the prefix's.
 seed prefix-byte-order-mark eval 'header 5 4; printf "\xef\xbb\xbfx\x01\x02"'
