@@ -21,7 +21,9 @@ std::array<std::string, 256> JoinedItems(const SourceForm& form) {
     return items;
 }
 
+// An empty view, such as a form's missing lead, may hold no pointer, which memcpy may not take.
 char* Put(char* out, std::string_view text) {
+    if (text.empty()) return out;
     std::memcpy(out, text.data(), text.size());
     return out + text.size();
 }

@@ -5,7 +5,9 @@
 // that may begin a two-character opener waits in Pending for the next one), then hands the
 // character to Token, which does what the state says. Where an item starts, DecodeItems
 // takes whole items while they are as this program writes them ("72, ", "0x48, ") and
-// leaves everything else to the state machine.
+// leaves everything else to the state machine. In C, a "\" at the end of a line joins it to
+// the next before anything else (Read), so a line splice may stand anywhere, even inside a
+// token.
 #include "core/source_reader.h"
 
 #include <algorithm>
@@ -36,8 +38,20 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
-bool IsBytesLetter(char c) { return IsOneOf(c, "bBrR"); }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
+
+// Stands for the "\" a possible line splice held back, which may have come in an earlier
+// chunk: Where finds its place in spliceAt_.
+constexpr char kHeldBackslash = '\\';
+
+// Whether C's hexadecimal escape ends where `next` is, after any line splices: at anything
+// but a hexadecimal digit or a "\" that may begin a splice. False where the chunk ends too
+// soon to tell.
+bool HexEscapeEndsAt(const char* next, const char* end) {
+    while (end - next >= 2 && next[0] == '\\' && next[1] == '\n') next += 2;
+    if (end - next < 2) return false;
+    return DigitValue(next[0]) > 15 && (next[0] != '\\' || next[1] != '\r');
+}
 
 // Numbers are quoted in messages up to this many characters.
 constexpr std::size_t kQuotedNumberLength = 16;
@@ -62,7 +76,9 @@ std::size_t SourceReader::Decode(std::string_view text, std::uint8_t* bytes) {
     const char* const end = at + text.size();
     try {
         while (at < end) {
-            if (state_ == State::ItemStart && fastItems_) {
+            if (spliceHeld_ != 0) {
+                // A held "\" comes before the character at `at`: no fast path.
+            } else if (state_ == State::ItemStart && fastItems_) {
                 at = DecodeItems(at, end, out);
                 if (at == end) break;
                 // The blanks and line breaks between lines of items, quickly.
@@ -74,8 +90,13 @@ std::size_t SourceReader::Decode(std::string_view text, std::uint8_t* bytes) {
             } else if (state_ == State::BytesBody && !raw_) {
                 at = DecodeBytesLiteral(at, end, out);
                 if (at == end) break;
+            } else if (state_ == State::BytesHex && syntax_.hexEscapeTakesEveryDigit &&
+                       escapeText_.size() > 2 && HexEscapeEndsAt(at, end)) {
+                // Back to the fast path after an escape the state machine began.
+                EndHexEscape(out);
+                continue;
             }
-            Step(*at, at, out);
+            Read(*at, at, out);
             if (*at == '\n') cursor_.NewLine(at);
             ++at;
         }
@@ -151,29 +172,72 @@ const char* SourceReader::DecodeItems(const char* text, const char* end, std::ui
     return text;
 }
 
-// A bytes literal's printable characters and "\xHH" escapes; the rest, escapes included, is
-// left to the state machine.
+// A literal's printable characters, "\xHH" escapes and (C) line splices with LF; the rest,
+// escapes included, is left to the state machine.
 const char* SourceReader::DecodeBytesLiteral(const char* text, const char* end,
-                                             std::uint8_t*& out) const {
+                                             std::uint8_t*& out) {
     std::uint8_t* bytes = out;  // a local, since a store of a byte may alias any member
     const char quote = quote_;
+    const bool splices = syntax_.lineSplices;
+    const bool everyDigit = syntax_.hexEscapeTakesEveryDigit;
     while (text < end) {
         const char c = *text;
         if (c == '\\') {
+            if (splices && end - text >= 2 && text[1] == '\n') {
+                cursor_.NewLine(text + 1);
+                text += 2;
+                continue;
+            }
             if (end - text < 4 || text[1] != 'x') break;
             const std::uint8_t high = DigitValue(text[2]);
             const std::uint8_t low = DigitValue(text[3]);
             if ((high | low) > 15) break;
+            if (everyDigit && !HexEscapeEndsAt(text + 4, end)) break;
             *bytes++ = static_cast<std::uint8_t>(high << 4 | low);
             text += 4;
             continue;
         }
-        if (c == quote || c == '\n' || static_cast<unsigned char>(c) >= 0x80) break;
+        if (c == quote || c == '\n' || c == '\r' || static_cast<unsigned char>(c) >= 0x80) break;
         *bytes++ = static_cast<std::uint8_t>(c);
         ++text;
     }
     out = bytes;
     return text;
+}
+
+// C's second phase of translation: a "\" before a line break joins the lines, wherever it
+// stands. A lone CR ends a line too, as GCC reads it.
+void SourceReader::Read(char c, const char* at, std::uint8_t*& out) {
+    if (syntax_.lineSplices) {
+        if (spliceHeld_ == 1 && c == '\r') {
+            spliceHeld_ = 2;
+            return;
+        }
+        if (spliceHeld_ != 0) {
+            const bool joined = c == '\n' || spliceHeld_ == 2;
+            if (!joined) ReleaseSplice(out);
+            spliceHeld_ = 0;
+            if (c == '\n') return;
+        }
+        if (c == '\\') {
+            spliceHeld_ = 1;
+            spliceAt_ = Where(at);
+            return;
+        }
+    }
+    Step(c, at, out);
+}
+
+// The held "\" began no splice: it is read now, before the character after it.
+void SourceReader::ReleaseSplice(std::uint8_t*& out) {
+    spliceHeld_ = 0;
+    Step('\\', &kHeldBackslash, out);
+}
+
+TextPosition SourceReader::Where(const char* at) const {
+    if (at == nullptr) return pendingAt_;
+    if (at == &kHeldBackslash) return spliceAt_;
+    return cursor_.At(at);
 }
 
 void SourceReader::Step(char c, const char* at, std::uint8_t*& out) {
@@ -343,7 +407,18 @@ void SourceReader::Token(char c, const char* at, std::uint8_t*& out) {
             return;
         case State::BytesHex: {
             const std::uint8_t digit = DigitValue(c);
+            if (syntax_.hexEscapeTakesEveryDigit && escapeText_.size() > 2 && digit > 15) {
+                EndHexEscape(out);
+                BytesBody(c, at, out);
+                return;
+            }
             if (digit > 15) Fail(Where(at), "expected a hexadecimal digit, found " + Describe(c));
+            if (syntax_.hexEscapeTakesEveryDigit) {
+                escapeValue_ = std::min(escapeValue_ * 16 + digit, kTooLarge);
+                if (escapeText_.size() < kQuotedNumberLength) escapeText_ += c;
+                ++escapeLength_;
+                return;
+            }
             escapeValue_ = escapeValue_ * 16 + digit;
             if (escapeText_.size() == 3) {
                 *out++ = static_cast<std::uint8_t>(escapeValue_);
@@ -402,6 +477,12 @@ void SourceReader::Header(char c, const char* at) {
                 namedArrayType_ = true;
         }
     }
+    if (IsOneOf(c, syntax_.literalQuotes) && LiteralOpensHere()) {
+        itemStart_ = Where(at);
+        bare_ = true;
+        BeginLiteral(c, false);
+        return;
+    }
     if (IsOneOf(c, syntax_.quotes)) {
         resume_ = State::Header;
         state_ = State::String;
@@ -410,14 +491,21 @@ void SourceReader::Header(char c, const char* at) {
     }
     if (c == '=') {
         sawEquals_ = true;
+        tokenBeforeEquals_ = lastToken;
     } else if (c == ';') {
         sawEquals_ = false;
     } else if (IsOneOf(c, syntax_.openers) && (sawEquals_ || !syntax_.opensAfterEquals ||
                                                IsOneOf(lastToken, syntax_.opensAfter))) {
         Open(c);
-    } else if (syntax_.bytesLiterals && sawEquals_ && !afterWord && IsBytesLetter(c)) {
+    } else if (sawEquals_ && !afterWord && IsOneOf(c, syntax_.literalLetters) &&
+               (syntax_.bytesLiterals || LiteralOpensHere())) {
         BeginBytes(c, at, true);
     }
+}
+
+bool SourceReader::LiteralOpensHere() const {
+    return syntax_.plainLiterals && sawEquals_ && depth_ == 0 &&
+           IsOneOf(tokenBeforeEquals_, syntax_.literalOpensAfter);
 }
 
 void SourceReader::Open(char opener) {
@@ -462,11 +550,17 @@ void SourceReader::ItemStart(char c, const char* at) {
         return;
     }
     if (syntax_.bytesLiterals) {
-        if (!IsBytesLetter(c)) Fail(Where(at), "expected a bytes literal, found " + Describe(c));
+        if (!IsOneOf(c, syntax_.literalLetters))
+            Fail(Where(at), "expected a bytes literal, found " + Describe(c));
         BeginBytes(c, at, false);
         return;
     }
     itemStart_ = Where(at);
+    // C: "char data[] = { \"...\" };"
+    if (syntax_.plainLiterals && IsOneOf(c, syntax_.literalQuotes) && !itemsRead_ && depth_ == 1) {
+        BeginLiteral(c, false);
+        return;
+    }
     if (!prefix_.empty()) {
         state_ = State::Prefix;
         prefixMatched_ = 0;
@@ -522,20 +616,29 @@ void SourceReader::ValueStart(char c, const char* at) {
 
 void SourceReader::AfterItem(char c, const char* at) {
     if (IsBlank(c)) {
-        if (bare_ && c == '\n') state_ = State::Trailer;
+        if (bare_ && c == '\n' && !syntax_.semicolonAfterClose) state_ = State::Trailer;
         return;
     }
     if (depth_ != 0 && c == Closer()) {
         Close();
         return;
     }
-    if (syntax_.bytesLiterals) {
-        if (IsBytesLetter(c)) {
+    if (readingLiterals_) {
+        if (syntax_.plainLiterals && IsOneOf(c, syntax_.literalQuotes)) {
+            itemStart_ = Where(at);
+            BeginLiteral(c, false);
+            return;
+        }
+        if (IsOneOf(c, syntax_.literalLetters)) {
             BeginBytes(c, at, false);
             return;
         }
         if (bare_ && c == ';') {
             state_ = State::Trailer;
+            return;
+        }
+        if (depth_ != 0 && c == ',' && syntax_.plainLiterals) {
+            state_ = State::Closing;  // C: the literal is the only item
             return;
         }
     } else if (c == ',') {
@@ -669,22 +772,26 @@ std::string SourceReader::QuotedNumber() const {
 void SourceReader::BeginBytes(char c, const char* at, bool inHeader) {
     bytesInHeader_ = inHeader;
     itemStart_ = Where(at);
-    bytesLetters_[0] = Lower(c);
+    bytesLetters_[0] = c;
     bytesLetterCount_ = 1;
     state_ = State::BytesStart;
 }
 
 void SourceReader::BytesStart(char c, const char* at) {
-    const bool isB = bytesLetters_[0] == 'b' || (bytesLetterCount_ == 2 && bytesLetters_[1] == 'b');
-    if ((c == '\'' || c == '"') && isB) {
-        raw_ = bytesLetters_[0] == 'r' || (bytesLetterCount_ == 2 && bytesLetters_[1] == 'r');
-        quote_ = c;
-        if (bytesInHeader_) bare_ = true;
-        state_ = State::BytesBody;
-        return;
-    }
-    if (bytesLetterCount_ == 1 && IsBytesLetter(c) && Lower(c) != bytesLetters_[0]) {
-        bytesLetters_[bytesLetterCount_++] = Lower(c);
+    const std::string_view letters(bytesLetters_, bytesLetterCount_);
+    if (IsOneOf(c, syntax_.literalQuotes)) {
+        if (PrefixRead(letters)) {
+            if (bytesInHeader_) bare_ = true;
+            BeginLiteral(c, letters.find_first_of("rR") != std::string_view::npos);
+            return;
+        }
+        if (syntax_.plainLiterals && (!bytesInHeader_ || LiteralOpensHere()))
+            Fail(itemStart_, "the prefix " + Quoted(letters) + " of the " +
+                                 std::string(syntax_.literalName) +
+                                 " is not read: only plain string literals are");
+    } else if (bytesLetterCount_ < syntax_.literalLettersMost &&
+               IsOneOf(c, syntax_.literalLetters) && Lower(c) != Lower(letters.back())) {
+        bytesLetters_[bytesLetterCount_++] = c;
         return;
     }
     if (bytesInHeader_) {  // a name that begins with those letters
@@ -693,8 +800,27 @@ void SourceReader::BytesStart(char c, const char* at) {
         Header(c, at);
         return;
     }
-    Fail(itemStart_, "expected a bytes literal, found " +
-                         Quoted(std::string(bytesLetters_, bytesLetterCount_) + ShowCharacter(c)));
+    Fail(itemStart_, "expected a " + std::string(syntax_.literalName) + ", found " +
+                         Quoted(std::string(letters) + ShowCharacter(c)));
+}
+
+bool SourceReader::PrefixRead(std::string_view letters) const {
+    std::string prefix(letters);
+    std::transform(prefix.begin(), prefix.end(), prefix.begin(), Lower);
+    std::string_view list = syntax_.literalPrefixes;
+    while (!list.empty()) {
+        const std::size_t blank = std::min(list.find(' '), list.size());
+        if (list.substr(0, blank) == prefix) return true;
+        list.remove_prefix(std::min(blank + 1, list.size()));
+    }
+    return false;
+}
+
+void SourceReader::BeginLiteral(char quote, bool raw) {
+    quote_ = quote;
+    raw_ = raw;
+    readingLiterals_ = true;
+    state_ = State::BytesBody;
 }
 
 void SourceReader::BytesBody(char c, const char* at, std::uint8_t*& out) {
@@ -709,9 +835,12 @@ void SourceReader::BytesBody(char c, const char* at, std::uint8_t*& out) {
         if (raw_) *out++ = '\\';
         return;
     }
-    if (c == '\n') Fail(itemStart_, "the bytes literal is not closed on its line");
+    // A lone CR ends a line too, in Python as in C.
+    if (c == '\n' || c == '\r')
+        Fail(itemStart_, "the " + std::string(syntax_.literalName) + " is not closed on its line");
     if (static_cast<unsigned char>(c) >= 0x80)
-        Fail(Where(at), "expected an ASCII character in the bytes literal, found " + Describe(c));
+        Fail(Where(at), "expected an ASCII character in the " + std::string(syntax_.literalName) +
+                            ", found " + Describe(c));
     *out++ = static_cast<std::uint8_t>(c);
 }
 
@@ -724,16 +853,17 @@ void SourceReader::BytesEscape(char c, const char* at, std::uint8_t*& out) {
         *out++ = static_cast<std::uint8_t>(c);
         return;
     }
-    static constexpr std::string_view kEscapes = "\\\\''\"\"a\ab\bf\fn\nr\rt\tv\v";
-    for (std::size_t i = 0; i < kEscapes.size(); i += 2) {
-        if (c == kEscapes[i]) {
-            *out++ = static_cast<std::uint8_t>(kEscapes[i + 1]);
+    const std::string_view escapes = syntax_.escapes;
+    for (std::size_t i = 0; i < escapes.size(); i += 2) {
+        if (c == escapes[i]) {
+            *out++ = static_cast<std::uint8_t>(escapes[i + 1]);
             return;
         }
     }
-    if (c == '\n') return;  // the literal goes on on the next line
+    if (c == '\n') return;  // Python: the literal goes on on the next line
     escapeText_.assign(1, '\\').append(1, c);
     escapeValue_ = 0;
+    escapeLength_ = 2;
     if (c == 'x') {
         state_ = State::BytesHex;
         return;
@@ -743,8 +873,23 @@ void SourceReader::BytesEscape(char c, const char* at, std::uint8_t*& out) {
         state_ = State::BytesOctal;
         return;
     }
-    // Python keeps such a "\" with a warning that it will not: refused, as Python will.
-    Fail(escapeAt_, Quoted(ShowText(escapeText_)) + " is not an escape of Python");
+    if (IsOneOf(c, syntax_.unreadEscapes))
+        Fail(escapeAt_, Quoted(ShowText(escapeText_)) +
+                            " begins a universal character name, which is not read: only "
+                            "escapes of single bytes are");
+    // Python keeps such a "\" with a warning that it will not: refused, as Python will. GCC
+    // keeps it with a warning too; the standard leaves it undefined.
+    Fail(escapeAt_,
+         Quoted(ShowText(escapeText_)) + " is not an escape of " + std::string(syntax_.language));
+}
+
+// C: the escape's value is known only at the character after its digits.
+void SourceReader::EndHexEscape(std::uint8_t*& out) {
+    if (escapeValue_ > 255)
+        Fail(escapeAt_, Quoted(escapeText_ + (escapeLength_ > escapeText_.size() ? "..." : "")) +
+                            " is not a byte value (0 to 255)");
+    *out++ = static_cast<std::uint8_t>(escapeValue_);
+    state_ = State::BytesBody;
 }
 
 void SourceReader::EndOctalEscape(std::uint8_t*& out) {
@@ -756,13 +901,17 @@ void SourceReader::EndOctalEscape(std::uint8_t*& out) {
 
 std::string SourceReader::ExpectedOpening() const {
     if (syntax_.bytesLiterals) return "a bytes literal";
+    if (syntax_.plainLiterals)
+        return QuotedCharacter(syntax_.openers.back()) + " or a " +
+               std::string(syntax_.literalName);
     return QuotedCharacter(syntax_.openers.back());
 }
 
 std::string SourceReader::ExpectedAfterItem() const {
-    if (syntax_.bytesLiterals) {
-        if (depth_ == 0) return "expected a bytes literal or a line break";
-        return "expected a bytes literal or " + QuotedCharacter(Closer());
+    if (readingLiterals_) {
+        const std::string literal = "expected a " + std::string(syntax_.literalName) + " or ";
+        if (depth_ != 0) return literal + QuotedCharacter(Closer());
+        return literal + (syntax_.semicolonAfterClose ? "\";\"" : "a line break");
     }
     return "expected \",\" or " + QuotedCharacter(Closer()) + " after " + QuotedNumber();
 }
@@ -773,6 +922,8 @@ std::size_t SourceReader::Finish(std::uint8_t* bytes) {
     const TextPosition end = cursor_.AtEnd();
     const std::string atEnd = std::string(", found ") + kEndOfText;
     try {
+        if (spliceHeld_ == 1) ReleaseSplice(out);
+        spliceHeld_ = 0;
         if (state_ == State::Pending) {
             state_ = resume_;
             Token(pending_, nullptr, out);
@@ -810,14 +961,14 @@ std::size_t SourceReader::Finish(std::uint8_t* bytes) {
                 Fail(end, ExpectedAfterItem() + atEnd);
             case State::BytesStart:
                 if (bytesInHeader_) Fail(end, "expected " + ExpectedOpening() + atEnd);
-                Fail(itemStart_, "expected a bytes literal" + atEnd);
+                Fail(itemStart_, "expected a " + std::string(syntax_.literalName) + atEnd);
             case State::BytesBody:
             case State::BytesEscape:
             case State::BytesHex:
             case State::BytesOctal:
-                Fail(itemStart_, "the bytes literal is not closed");
+                Fail(itemStart_, "the " + std::string(syntax_.literalName) + " is not closed");
             case State::AfterItem:
-                if (bare_) return 0;
+                if (bare_ && !syntax_.semicolonAfterClose) return 0;
                 Fail(end, ExpectedAfterItem() + atEnd);
             case State::Closing:
                 Fail(end, "expected " + QuotedCharacter(Closer()) + atEnd);

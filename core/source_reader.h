@@ -12,8 +12,8 @@ namespace tarnwell {
 
 // Reads the bytes of one array out of source text of a language, as its compiler reads
 // them: any text before the array, comments between the tokens, the language's integer
-// literals (or Python's bytes literals), and declarations after it. TextDecoder hands it
-// the formats that are source code; its interface is TextDecoder's.
+// literals (or Python's bytes literals, or C's string literals), and declarations after it.
+// TextDecoder hands it the formats that are source code; its interface is TextDecoder's.
 class SourceReader {
   public:
     // `prefix`: text that begins every item exactly (the C format's prefix), in the code
@@ -38,8 +38,8 @@ class SourceReader {
         ValueStart,     // after a prefix, a cast or a sign: the number
         Cast,           // "(byte" read, up to the ")"
         Number,         // a number's characters
-        BytesStart,     // the letters before a bytes literal's quote
-        BytesBody,      // a bytes literal's characters
+        BytesStart,     // the letters before a literal's quote
+        BytesBody,      // a bytes or string literal's characters
         BytesEscape,    // the character after its "\"
         BytesHex,       // "\x" and its digits
         BytesOctal,     // "\" and octal digits
@@ -50,7 +50,9 @@ class SourceReader {
     };
 
     const char* DecodeItems(const char* text, const char* end, std::uint8_t*& out);
-    const char* DecodeBytesLiteral(const char* text, const char* end, std::uint8_t*& out) const;
+    const char* DecodeBytesLiteral(const char* text, const char* end, std::uint8_t*& out);
+    void Read(char c, const char* at, std::uint8_t*& out);
+    void ReleaseSplice(std::uint8_t*& out);
     void Step(char c, const char* at, std::uint8_t*& out);
     void Token(char c, const char* at, std::uint8_t*& out);
     bool BeginsComment(char c, const char* at);
@@ -76,12 +78,16 @@ class SourceReader {
     std::string QuotedNumber() const;
 
     void BeginBytes(char c, const char* at, bool inHeader);
+    bool LiteralOpensHere() const;
+    void BeginLiteral(char quote, bool raw);
+    bool PrefixRead(std::string_view letters) const;
     void BytesStart(char c, const char* at);
     void BytesBody(char c, const char* at, std::uint8_t*& out);
     void BytesEscape(char c, const char* at, std::uint8_t*& out);
     void EndOctalEscape(std::uint8_t*& out);
+    void EndHexEscape(std::uint8_t*& out);
 
-    TextPosition Where(const char* at) const { return at ? cursor_.At(at) : pendingAt_; }
+    TextPosition Where(const char* at) const;
     std::string ExpectedOpening() const;
     std::string ExpectedAfterItem() const;
     [[noreturn]] void Fail(TextPosition where, const std::string& what) const {
@@ -103,6 +109,7 @@ class SourceReader {
     char quote_ = 0;
     TextPosition stringAt_;
     bool sawEquals_ = false;
+    char tokenBeforeEquals_ = 0;
     bool afterWord_ = false;            // the header's last character was part of a word
     char lastToken_ = 0;                // the header's last character outside blanks and comments
     std::array<char, 8> lastTokens_{};  // the last few of them, the latest last
@@ -135,13 +142,19 @@ class SourceReader {
     std::string numberText_;
     std::size_t numberLength_ = 0;
 
-    // The bytes literal being read.
+    // A "\" that may begin a line splice, and the CR after it: held until the next character.
+    std::uint8_t spliceHeld_ = 0;
+    TextPosition spliceAt_;
+
+    // The literal being read.
+    bool readingLiterals_ = false;  // the array is literals, not numbers
     bool bytesInHeader_ = false;
-    char bytesLetters_[2] = {};
+    char bytesLetters_[3] = {};
     std::uint8_t bytesLetterCount_ = 0;
     bool raw_ = false;
-    unsigned escapeValue_ = 0;
-    std::string escapeText_;
+    unsigned escapeValue_ = 0;  // held at kTooLarge once past 255
+    std::string escapeText_;    // its first characters, for messages
+    std::size_t escapeLength_ = 0;
     TextPosition escapeAt_;
 
     TextCursor cursor_;

@@ -39,6 +39,24 @@ constexpr SourceSyntax CArray() {
     return syntax;
 }
 
+// A string literal, or else a C array in braces.
+constexpr SourceSyntax CString() {
+    SourceSyntax syntax = C("C");
+    syntax.literalName = "string literal";
+    syntax.literalQuotes = "\"";
+    syntax.literalLetters = "uUL8R";
+    syntax.literalPrefixes = "";
+    syntax.literalLettersMost = 3;  // u8R
+    syntax.plainLiterals = true;
+    // "char data[] = ", or "char data[] __attribute__((aligned(4))) = ".
+    syntax.literalOpensAfter = "])";
+    syntax.escapes = "\\\\''\"\"??a\ab\bf\fn\nr\rt\tv\v";
+    syntax.unreadEscapes = "uU";
+    syntax.hexEscapeTakesEveryDigit = true;
+    syntax.lineSplices = true;
+    return syntax;
+}
+
 constexpr SourceSyntax Rust() {
     SourceSyntax syntax = CFamily("Rust", "u8");
     syntax.quotes = "\"";  // a "'" may begin a lifetime
@@ -134,6 +152,7 @@ const SourceSyntax kCSharpSyntax = CSharp();
 const SourceSyntax kJavaSyntax = Java();
 const SourceSyntax kJsSyntax = Js();
 const SourceSyntax kPascalSyntax = Pascal();
+const SourceSyntax kCStringSyntax = CString();
 
 const SourceSyntax* SourceSyntaxOf(OutputFormat format) {
     switch (format) {
@@ -160,6 +179,8 @@ const SourceSyntax* SourceSyntaxOf(OutputFormat format) {
             return &kJsSyntax;
         case OutputFormat::Pascal:
             return &kPascalSyntax;
+        case OutputFormat::CString:
+            return &kCStringSyntax;
     }
     return nullptr;
 }

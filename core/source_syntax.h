@@ -47,6 +47,29 @@ struct SourceSyntax {
     // Items: numbers separated by ",", or (Python) bytes literals side by side.
     bool bytesLiterals = false;
 
+    // String literals that list the bytes, side by side: what messages call one, the letters
+    // that may begin one (at most literalLettersMost, no letter twice in a row), the
+    // prefixes of them that are read (lower case, blank-separated; an "r" makes a literal
+    // raw), and whether a literal without a prefix is one (C: any prefix is refused).
+    std::string_view literalName = "bytes literal";
+    std::string_view literalQuotes = "\"'";
+    std::string_view literalLetters = "bBrR";
+    std::string_view literalPrefixes = "b br rb";
+    std::size_t literalLettersMost = 2;
+    bool plainLiterals = false;
+    // C: a string literal is the array where the token before the "=" is one of these
+    // ("char data[] = "), and not a pointer's initialiser; the first in braces is one too.
+    std::string_view literalOpensAfter;
+    // Escapes: each letter after a "\" followed by the character it stands for; those that
+    // are refused by name (C's universal character names); and whether "\x" takes every
+    // hexadecimal digit after it, as C's does, or two.
+    std::string_view escapes = "\\\\''\"\"a\ab\bf\fn\nr\rt\tv\v";
+    std::string_view unreadEscapes;
+    bool hexEscapeTakesEveryDigit = false;
+    // C: a "\" at the end of a line joins it to the next, anywhere in the text, before the
+    // text is cut into tokens.
+    bool lineSplices = false;
+
     // Numbers. Base prefixes after a "0" (x, o, b, either case), or a sign before the
     // digits (Pascal's $, &, %); what a leading 0 means; the separator allowed between
     // digits; the suffixes allowed, blank-separated.
@@ -75,6 +98,7 @@ extern const SourceSyntax kCSharpSyntax;
 extern const SourceSyntax kJavaSyntax;
 extern const SourceSyntax kJsSyntax;
 extern const SourceSyntax kPascalSyntax;
+extern const SourceSyntax kCStringSyntax;
 
 // How the format is read back, if it is source code; null for the others.
 const SourceSyntax* SourceSyntaxOf(OutputFormat format);

@@ -22,7 +22,7 @@ for format in 0 1 2; do
     seed "three-bytes-$format-empty-prefix" eval 'header '$((format + 4))' 0; printf "\x00\x0a\xff"'
 done
 # Every source form: three bytes, none, and all of them.
-for form in 0 1 2 3 4 5 6 7 8; do
+for form in 0 1 2 3 4 5 6 7 8 9; do
     seed "three-bytes-form-$form" eval 'header 3 '$form'; printf "\x00\x0a\xff"'
     seed "empty-form-$form" header 3 $form
     seed "all-bytes-form-$form" eval 'header 3 '$form'; all_bytes'
@@ -67,5 +67,11 @@ seed text-hex-odd eval 'header 0 0; printf "414\r\n24 3"'
 seed text-dec-mark eval 'header $((1 + (1 << 5))) 0; printf "\xef\xbb\xbf1,2,\n3"'
 seed text-c-mark eval 'header 2 0; printf "\xef\xbb\xbf{1, 2};"'
 seed text-c-xxd eval 'header $((2 + (5 << 5))) 0; printf "unsigned char hi_txt[] = {\n  0x48, 0x69, 0x21\n};\nunsigned int hi_txt_len = 3;\n"'
+# A C string with line splices (CR LF too) inside an escape, a literal and a comment.
+c_string_text() {
+    printf '%s\r\n' 'static const char x[] = "\x4\'
+    printf '%s\n' '1\101" /* c */ "\x0041g\\" "\' '"; // \' 'int n;'
+}
+seed text-c-string eval 'header $((3 + (4 << 5))) 9; c_string_text'
 # A prefix that begins with a byte-order mark: at the start of the text it is the prefix's.
 seed prefix-byte-order-mark eval 'header 5 4; printf "\xef\xbb\xbfx\x01\x02"'

@@ -288,7 +288,7 @@ TEST_F(CommandForms, ReverseReadsWhatXxdWrites) {
 TEST_F(CommandForms, EveryFormReadsBack) {
     test::WriteFile(dir / "empty.bin", "");
     const auto result = Bash(
-        "for form in c-array cpp rust python go csharp java js pascal; do "
+        "for form in c-array cpp rust python go csharp java js pascal c-string; do "
         "for f in data.bin empty.bin; do $T -f $form -o text $f && $T -r -f $form -o back text "
         "&& cmp $f back || { echo $form $f; exit 1; }; done; done");
     EXPECT_EQ(result.exitCode, 0) << result.standardError << result.standardOutput;

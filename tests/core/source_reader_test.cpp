@@ -78,6 +78,32 @@ struct Case {
 
 const std::string kThreeBytes("\x00\x0A\xFF", 3);
 
+// C string literals as people and other tools write them; each also compiles with GCC (see
+// ReadsCStringsAsGccDoes). The literal's terminating zero is not a byte of the data.
+const std::vector<std::pair<std::string, std::string>> kForeignCStrings = {
+    {"const unsigned char x[] = \"\\x00\\x0a\\xff\";\nconst unsigned int x_len = 3;\n",
+     kThreeBytes},
+    // Adjacent literals on several lines with comments between; every simple escape.
+    {"static const char x[] = \"AB\" /* \"no\" */ \"C\"  // \"no\"\n  "
+     "\"\\n\\t\\\\\\\"\\'\\?\\a\\b\\f\\r\\v\";",
+     "ABC\n\t\\\"'?\a\b\f\r\v"},
+    // Octal escapes of one to three digits, ended by a fourth digit or an 8; hexadecimal ones
+    // of any length, leading zeros too; a tab and printable characters as themselves.
+    {"char x[] = \"\\0\\7\\101\\1234\\08\\x0041\\x7\" \"f\\x000000000ff\\x4g\ta b\";",
+     std::string("\0\7AS4\0"
+                 "8A\7f\xFF\4g\ta b",
+                 17)},
+    // Line splices anywhere: inside an escape, a word, a comment's opener, a line comment,
+    // after "\\" (so "\\b"), with CR LF; and a pointer's string before the array.
+    {"const char *s = \"{\";\ncon\\\nst char x[] __attribute__((aligned(4))) = "
+     "\"\\x4\\\n1\\\r\ng\"/\\\n* c */"
+     " // a \\\n \"no\"\n \"\\\\\nb\" \"\\\\\\\n\\\\\";",
+     "Ag\b\\\\"},
+    // The literal in braces, and declarations after it.
+    {"unsigned char x[4] = { \"ab\" \"c\", };\nint n = 3;", "abc"},
+    {"unsigned char x[] = \"\";", ""},
+};
+
 // Texts as each language's own tools write them, or as people do: each reads as the
 // language reads it.
 TEST(SourceReader, ReadsEachLanguageAsItsCompilerDoes) {
@@ -144,6 +170,30 @@ TEST(SourceReader, ReadsEachLanguageAsItsCompilerDoes) {
     for (std::size_t i : {0, 3, 9, 12, 21, 24}) {
         SCOPED_TRACE(::testing::PrintToString(cases[i].text));
         ExpectSameWhereverCut(cases[i].text, *cases[i].syntax, {cases[i].expected, ""});
+    }
+    for (const auto& [text, bytes] : kForeignCStrings) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        ExpectSameWhereverCut(text, kCStringSyntax, {bytes, ""});
+    }
+    // A C array in braces reads as in the C form.
+    EXPECT_EQ(Read("const unsigned char x[] = { 0x41, 0\\\n102 };", kCStringSyntax),
+              (Outcome{"AB", ""}));
+}
+
+// What GCC compiles from each C string of kForeignCStrings is what the reader reads.
+TEST(SourceReader, ReadsCStringsAsGccDoes) {
+    test::TempDir dir;
+    test::WriteFile(dir / "print.c",
+                    "#include <stdio.h>\n#include \"data.h\"\nint main(void) {\n"
+                    "  fwrite(x, 1, sizeof x - (sizeof x && x[sizeof x - 1] == 0), stdout);\n"
+                    "  return 0;\n}\n");
+    for (const auto& [text, bytes] : kForeignCStrings) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        test::WriteFile(dir / "data.h", text);
+        const auto gcc = test::RunProcess({"gcc", "-w", "-o", "print", "print.c"}, "", dir.path());
+        ASSERT_EQ(gcc.exitCode, 0) << gcc.standardError;
+        const auto printed = test::RunProcess({(dir / "print").string()}, "", dir.path());
+        EXPECT_EQ(printed.standardOutput, bytes);
     }
 }
 
@@ -318,6 +368,17 @@ TEST(SourceReader, ReadsEveryFormBack) {
          "\n"
          "end.\n",
          ""},
+        {&kCStringSyntax,
+         "const unsigned char data[] = \"\\\n"
+         "\\x00\\x0a\\xff\\\n"
+         "\";\n"
+         "const unsigned int data_len = 3;\n",
+         kThreeBytes},
+        {&kCStringSyntax,
+         "const unsigned char data[] = \"\\\n"
+         "\";\n"
+         "const unsigned int data_len = 0;\n",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.syntax->language) + " " + ::testing::PrintToString(c.text));
@@ -343,6 +404,17 @@ TEST(SourceReader, EveryFormReadsBackThroughTheDecoder) {
                       (Outcome{test::AsString(bytes), ""}));
         }
     }
+}
+
+// Every byte value, in this program's C string and with CR LF line ends, cut anywhere.
+TEST(SourceReader, ReadsEveryByteOfACString) {
+    std::vector<std::uint8_t> bytes(256);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+    std::string text = FormatBytes(bytes, {OutputFormat::CString, false, ""});
+    ExpectSameWhereverCut(text, kCStringSyntax, {test::AsString(bytes), ""});
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+        text.insert(at, 1, '\r');
+    ExpectSameWhereverCut(text, kCStringSyntax, {test::AsString(bytes), ""});
 }
 
 TEST(SourceReader, ReadsJavaPartsInOrderAndOneZeroOnlyWithALengthOfZero) {
@@ -391,6 +463,9 @@ TEST(SourceReader, DamagedTextsReadTheSameWhereverCut) {
         {&kJavaSyntax, "class J { byte[] b() { return new byte[] { (byte) -1, 0x41 }; } }"},
         {&kJsSyntax, "export const d = new Uint8Array([0o101, 0b1, 6_7]);"},
         {&kPascalSyntax, "const B: array of Byte = ($41, &102, %1 { c } (* d *));"},
+        {&kCStringSyntax,
+         "char *p = \"\";\nchar a[] = \"\\\nA\\x42\\103\\n\\\r\n\" /* c */ \"\\x4\\\n4\"; // "
+         "d\nint n = 5;"},
     };
     std::mt19937 random(5);
     const std::string characters = "0123456789xXbBoOuUlL_'$&%(){}[]=,;/*#\\\"' \nazq-";
@@ -476,6 +551,42 @@ TEST(SourceReader, SaysWhatIsWrongAndWhere) {
          "line 1, column 33: \"$1G\" is not a valid Pascal integer."},
         {&kPascalSyntax, "const B: array[0..0] of Byte = (1 (* x );",
          "line 1, column 35: the comment is not closed."},
+        {&kCStringSyntax, "char x[] = \"\\x41B\";",
+         "line 1, column 13: \"\\x41B\" is not a byte value (0 to 255)."},
+        {&kCStringSyntax, "char x[] = \"\\\n\\x0000000000000000100\";",
+         "line 2, column 1: \"\\x00000000000000...\" is not a byte value (0 to 255)."},
+        {&kCStringSyntax, "char x[] = \"\\400\";",
+         "line 1, column 13: \"\\400\" is not a byte value (0 to 255)."},
+        {&kCStringSyntax, "char x[] = \"\\x\";",
+         "line 1, column 15: expected a hexadecimal digit, found \"\\\"\"."},
+        {&kCStringSyntax, "char x[] = \"\\q\";",
+         "line 1, column 13: \"\\\\q\" is not an escape of C."},
+        {&kCStringSyntax, "char x[] = \"\\u00e9\";",
+         "line 1, column 13: \"\\\\u\" begins a universal character name, which is not read: "
+         "only escapes of single bytes are."},
+        {&kCStringSyntax, "char x[] = u8\"a\";",
+         "line 1, column 12: the prefix \"u8\" of the string literal is not read: only plain "
+         "string literals are."},
+        {&kCStringSyntax, "char x[] = \"a\"\n  L\"b\";",
+         "line 2, column 3: the prefix \"L\" of the string literal is not read: only plain string "
+         "literals are."},
+        {&kCStringSyntax, "char x[] = \"a\nb\";",
+         "line 1, column 12: the string literal is not closed on its line."},
+        {&kCStringSyntax, "char x[] = \"ab",
+         "line 1, column 12: the string literal is not closed."},
+        {&kCStringSyntax, "char x[] = \"a\xC3\xA9\";",
+         "line 1, column 14: expected an ASCII character in the string literal, found "
+         "\"\\xC3\"."},
+        {&kCStringSyntax, "char x[] = \"a\" 1;",
+         "line 1, column 16: expected a string literal or \";\", found \"1\"."},
+        {&kCStringSyntax, "char x[] = \"a\"",
+         "line 1, column 15: expected a string literal or \";\", found the end of the text."},
+        {&kCStringSyntax, "char *p = \"a\";",
+         "line 1, column 15: expected \"{\" or a string literal, found the end of the text."},
+        {&kCStringSyntax, "char x[] = {\"a\", 1};",
+         "line 1, column 18: expected \"}\", found \"1\"."},
+        {&kCStringSyntax, "char x[] = \"a\"; char y[] = {1};",
+         "line 1, column 28: found \"{\" after the array: only one array is read."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.syntax->language) + " " + ::testing::PrintToString(c.text));
@@ -492,6 +603,8 @@ TEST(SourceReader, HandsOverTheBytesBeforeAFault) {
     EXPECT_EQ(Read("{1, 2", kCSyntax).bytes, "\x01\x02");
     EXPECT_EQ(Read("data = b'ab\\xZ", kPythonSyntax).bytes, "ab");
     EXPECT_EQ(Read("data = b'a\\1", kPythonSyntax).bytes, "a");
+    EXPECT_EQ(Read("char x[] = \"ab\\\n\\x41\\x100\";", kCStringSyntax).bytes, "abA");
+    EXPECT_EQ(Read("char x[] = \"ab\" \"c\\q\";", kCStringSyntax).bytes, "abc");
 }
 
 // What xxd -i writes, for any bytes, reads back as those bytes.
