@@ -34,15 +34,15 @@ slow_pipe() {
     FEEDER_PID=$!
 }
 
-# A named pipe at PATH that delivers 1 GiB of zeros in pieces of 64 MiB a tenth of a second
-# apart: converting it takes at least 1.5 s however fast the machine, and then ends.
+# A named pipe at PATH that delivers 1 GiB of zeros in pieces of 32 MiB 0.15 s apart:
+# converting it takes at least 4.8 s however fast the machine, and then ends.
 paced_pipe() {
     stop_feeder
     rm -f "$1"
     mkfifo "$1"
-    (for ((piece = 0; piece < 16; piece++)); do
-        head -c 64M /dev/zero
-        sleep 0.1
+    (for ((piece = 0; piece < 32; piece++)); do
+        head -c 32M /dev/zero
+        sleep 0.15
     done) >"$1" 2>/dev/null &
     FEEDER_PID=$!
 }
@@ -121,12 +121,14 @@ convert_to "$files/big feed" /dev/null
 progress=$(find_window "Converting big feed…") || exit 1
 import -silent -window "$window" "$WORK/during.png"
 import -silent -window "$progress" "$WORK/progress1.png"
-sleep 0.3
-import -silent -window "$progress" "$WORK/progress2.png"
 changed=$(pixels_differ "$WORK/before.png" "$WORK/during.png")
 ((changed > 100)) || die "the window did not repaint its disabled controls ($changed pixels changed)"
-moved=$(pixels_differ "$WORK/progress1.png" "$WORK/progress2.png")
-((moved > 0)) || die "the progress bar did not move in 0.3 s"
+# The size of a pipe is unknown: its bar is a busy one, which moves on its own.
+bar_moved() {
+    import -silent -window "$progress" "$WORK/progress2.png" 2>/dev/null &&
+        (($(pixels_differ "$WORK/progress1.png" "$WORK/progress2.png") > 0))
+}
+wait_for 3 bar_moved || die "the progress bar did not move in 3 s"
 answer_box "File Converted" n
 window_gone "Converting big feed…" || die "the progress dialog stayed after the conversion"
 
