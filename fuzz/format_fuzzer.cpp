@@ -13,13 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/byte_formatter.h"
-#include "core/conversion_error.h"
 #include "core/output_naming.h"
 #include "core/platform/available_memory.h"
 #include "core/platform/code_page.h"
@@ -28,6 +28,7 @@
 #include "core/text_encoder.h"
 #include "fuzz/reference_formatter.h"
 #include "fuzz/sampled_cuts.h"
+#include "tests/support/decode_in_pieces.h"
 
 namespace {
 
@@ -134,27 +135,11 @@ void CheckNaming(std::span<const std::uint8_t> bytes) {
 // the text comes in pieces that end at `cuts`.
 std::string DecodeInPieces(std::string_view text, const ConversionOptions& options,
                            const std::vector<std::size_t>& cuts = {}) {
-    std::string bytes(text.size() + 1, '\0');
-    auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
-    std::size_t size = 0;
-    std::optional<TextDecoder> decoder;
-    try {
-        decoder.emplace(options);
-        std::size_t start = 0;
-        for (std::size_t cut : cuts) {
-            size += decoder->Decode(text.substr(start, cut - start), out + size);
-            start = cut;
-        }
-        size += decoder->Decode(text.substr(start), out + size);
-        size += decoder->Finish(out + size);
-    } catch (const ConversionError& error) {
-        if (decoder) size += decoder->BytesBeforeFault();
-        bytes.resize(size);
-        return std::string("error: ") + error.what() + " after: " + bytes;
-    }
-    if (size > text.size() + 1) Mismatch("TextDecoder (more bytes than room)", text, "");
-    bytes.resize(size);
-    return bytes;
+    test::DecodedPieces decoded = test::DecodeInPieces<TextDecoder>(text, cuts, options);
+    if (decoded.error) return "error: " + *decoded.error + " after: " + decoded.bytes;
+    if (decoded.bytes.size() > text.size() + 1)
+        Mismatch("TextDecoder (more bytes than room)", text, "");
+    return std::move(decoded.bytes);
 }
 
 bool IsBlank(char c) { return std::string_view(" \t\r\n\v\f").find(c) != std::string_view::npos; }

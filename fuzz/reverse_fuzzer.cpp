@@ -14,11 +14,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "core/conversion_error.h"
 #include "core/platform/code_page.h"
 #include "core/text_decoder.h"
 #include "fuzz/sampled_cuts.h"
+#include "tests/support/decode_in_pieces.h"
 
 namespace {
 
@@ -31,40 +32,15 @@ using namespace tarnwell;
     std::abort();
 }
 
-struct Decoded {
-    std::string bytes;  // all of them, or those before the fault
-    std::optional<std::string> error;
-    bool operator==(const Decoded&) const = default;
-};
+using Decoded = test::DecodedPieces;
 
 std::string Shown(const Decoded& decoded) {
     return (decoded.error ? "error: " + *decoded.error + " after: " : "bytes: ") + decoded.bytes;
 }
 
-// The text handed over in pieces that end at `cuts`; with `finish`, ended there too.
 Decoded DecodeCut(std::string_view text, const ConversionOptions& options,
-                  const std::vector<std::size_t>& cuts, bool finish = true) {
-    Decoded decoded;
-    std::string bytes(text.size() + 1, '\0');
-    auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
-    std::size_t size = 0;
-    std::optional<TextDecoder> decoder;
-    try {
-        decoder.emplace(options);
-        std::size_t start = 0;
-        for (std::size_t cut : cuts) {
-            size += decoder->Decode(text.substr(start, cut - start), out + size);
-            start = cut;
-        }
-        size += decoder->Decode(text.substr(start), out + size);
-        if (finish) size += decoder->Finish(out + size);
-    } catch (const ConversionError& error) {
-        if (decoder) size += decoder->BytesBeforeFault();
-        decoded.error = error.what();
-    }
-    bytes.resize(size);
-    decoded.bytes = std::move(bytes);
-    return decoded;
+                  const std::vector<std::size_t>& cuts) {
+    return test::DecodeInPieces<TextDecoder>(text, cuts, options);
 }
 
 // Where "line L, column C: ..." points in the text: its offset, or nothing when the message

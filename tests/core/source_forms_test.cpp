@@ -12,6 +12,7 @@
 #include "core/output_naming.h"
 #include "core/source_forms.h"
 #include "core/text_encoder.h"
+#include "support/encode_in_pieces.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {
@@ -29,23 +30,12 @@ ConversionOptions OptionsFor(OutputFormat format, std::string name = "") {
     return options;
 }
 
-// The text of `bytes` encoded in pieces that end at `cuts` (ascending offsets).
+// The text of `bytes` encoded in pieces that end at `cuts` (ascending offsets), by an
+// encoder told their count, as a form that states it needs.
 std::string EncodeInPieces(const std::vector<std::uint8_t>& bytes, const ConversionOptions& options,
                            const std::vector<std::size_t>& cuts = {}) {
     TextEncoder encoder(options, bytes.size());
-    std::string text(encoder.header());
-    std::size_t start = 0;
-    auto encodeUpTo = [&](std::size_t end) {
-        std::string room(encoder.RoomFor(end - start), '\0');
-        char* stop = encoder.Encode({bytes.data() + start, end - start}, room.data());
-        EXPECT_LE(static_cast<std::size_t>(stop - room.data()), room.size());
-        text.append(room.data(), stop);
-        start = end;
-    };
-    for (std::size_t cut : cuts) encodeUpTo(cut);
-    encodeUpTo(bytes.size());
-    text += encoder.trailer();
-    return text;
+    return test::EncodeInPieces(encoder, bytes, cuts);
 }
 
 std::string Name(OutputFormat format) { return std::string(FormOf(format).option); }

@@ -2,62 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <random>
 
 #include "core/byte_formatter.h"
-#include "core/conversion_error.h"
 #include "core/source_forms.h"
 #include "core/text_decoder.h"
+#include "support/decode_outcome.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {
 namespace {
 
-// What a reader made of a text: its bytes, and the message it raised if it did (then the
-// bytes are those before the fault).
-struct Outcome {
-    std::string bytes;
-    std::string error;
-    bool operator==(const Outcome&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& stream, const Outcome& outcome) {
-    return stream << (outcome.error.empty() ? "bytes " + ::testing::PrintToString(outcome.bytes)
-                                            : "error " + outcome.error);
-}
-
-// Reads `text` in pieces that end at `cuts` (ascending offsets), as a stream brings it.
-template <typename Reader, typename... Arguments>
-Outcome ReadInPieces(std::string_view text, const std::vector<std::size_t>& cuts,
-                     const Arguments&... arguments) {
-    Outcome outcome;
-    std::string buffer(text.size() + 1, '\0');
-    auto* bytes = reinterpret_cast<std::uint8_t*>(buffer.data());
-    std::size_t size = 0;
-    std::optional<Reader> reader;
-    try {
-        reader.emplace(arguments...);
-        std::size_t start = 0;
-        for (std::size_t cut : cuts) {
-            size += reader->Decode(text.substr(start, cut - start), bytes + size);
-            start = cut;
-        }
-        size += reader->Decode(text.substr(start), bytes + size);
-        size += reader->Finish(bytes + size);
-    } catch (const ConversionError& error) {
-        outcome.error = error.what();
-        if (reader) size += reader->BytesBeforeFault();
-    }
-    buffer.resize(size);
-    outcome.bytes = std::move(buffer);
-    return outcome;
-}
+using test::Outcome;
 
 Outcome Read(std::string_view text, const SourceSyntax& syntax,
              const std::vector<std::size_t>& cuts = {}) {
-    return ReadInPieces<SourceReader>(text, cuts, syntax, std::string(), std::string());
+    return test::DecodeOutcome<SourceReader>(text, cuts, syntax, std::string(), std::string());
 }
 
 // The same outcome for every single cut, and a character at a time.
@@ -400,7 +361,7 @@ TEST(SourceReader, EveryFormReadsBackThroughTheDecoder) {
             std::vector<std::size_t> cuts;
             for (std::size_t cut = random() % 50; cut < text.size(); cut += 1 + random() % 5000)
                 cuts.push_back(cut);
-            EXPECT_EQ(ReadInPieces<TextDecoder>(text, cuts, options),
+            EXPECT_EQ(test::DecodeOutcome<TextDecoder>(text, cuts, options),
                       (Outcome{test::AsString(bytes), ""}));
         }
     }
@@ -617,7 +578,8 @@ TEST(SourceReader, ReadsXxdArraysBack) {
         const auto xxd = test::RunProcess({"xxd", "-i", "data.bin"}, "", dir.path());
         ASSERT_EQ(xxd.exitCode, 0) << xxd.standardError;
         const ConversionOptions c{OutputFormat::CByteArray, false, ""};
-        EXPECT_EQ(ReadInPieces<TextDecoder>(xxd.standardOutput, {}, c), (Outcome{bytes, ""}));
+        EXPECT_EQ(test::DecodeOutcome<TextDecoder>(xxd.standardOutput, {}, c),
+                  (Outcome{bytes, ""}));
         if (size == 13) ExpectSameWhereverCut(xxd.standardOutput, kCSyntax, {bytes, ""});
     }
 }

@@ -7,6 +7,7 @@
 #include "core/byte_formatter.h"
 #include "core/conversion_error.h"
 #include "core/platform/code_page.h"
+#include "support/decode_outcome.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {
@@ -15,44 +16,13 @@ namespace {
 constexpr OutputFormat kFormats[] = {OutputFormat::Hex, OutputFormat::Dec,
                                      OutputFormat::CByteArray};
 
-// What a decoder made of a text: its bytes, and the message it raised if it did (then the
-// bytes are those before the fault).
-struct Outcome {
-    std::string bytes;
-    std::string error;
-    bool operator==(const Outcome&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& stream, const Outcome& outcome) {
-    return stream << (outcome.error.empty() ? "bytes " + ::testing::PrintToString(outcome.bytes)
-                                            : "error " + outcome.error);
-}
+using test::Outcome;
 
 // Decodes `text` brought in pieces that end at `cuts` (ascending offsets), as a stream
 // would bring it.
 Outcome DecodeInPieces(std::string_view text, const ConversionOptions& options,
                        const std::vector<std::size_t>& cuts = {}) {
-    Outcome outcome;
-    std::string buffer(text.size() + 1, '\0');
-    auto* bytes = reinterpret_cast<std::uint8_t*>(buffer.data());
-    std::size_t size = 0;
-    std::optional<TextDecoder> decoder;
-    try {
-        decoder.emplace(options);
-        std::size_t start = 0;
-        for (std::size_t cut : cuts) {
-            size += decoder->Decode(text.substr(start, cut - start), bytes + size);
-            start = cut;
-        }
-        size += decoder->Decode(text.substr(start), bytes + size);
-        size += decoder->Finish(bytes + size);
-    } catch (const ConversionError& error) {
-        outcome.error = error.what();
-        if (decoder) size += decoder->BytesBeforeFault();
-    }
-    buffer.resize(size);
-    outcome.bytes = std::move(buffer);
-    return outcome;
+    return test::DecodeOutcome<TextDecoder>(text, cuts, options);
 }
 
 std::vector<std::size_t> EveryOffset(std::size_t size) {

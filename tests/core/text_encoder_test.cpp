@@ -9,27 +9,18 @@
 #include "core/decimal_encoding.h"
 #include "core/platform/code_page.h"
 #include "fuzz/reference_formatter.h"
+#include "support/encode_in_pieces.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {
 namespace {
 
-// The text of `bytes` encoded in pieces that end at `cuts` (ascending offsets).
+// The text of `bytes` encoded in pieces that end at `cuts` (ascending offsets), by an
+// encoder not told their count.
 std::string EncodeInPieces(const std::vector<std::uint8_t>& bytes, const ConversionOptions& options,
                            const std::vector<std::size_t>& cuts) {
     TextEncoder encoder(options);
-    std::string text(encoder.header());
-    std::size_t start = 0;
-    auto encodeUpTo = [&](std::size_t end) {
-        std::string room(encoder.RoomFor(end - start), '\0');
-        char* stop = encoder.Encode({bytes.data() + start, end - start}, room.data());
-        text.append(room.data(), stop);
-        start = end;
-    };
-    for (std::size_t cut : cuts) encodeUpTo(cut);
-    encodeUpTo(bytes.size());
-    text += encoder.trailer();
-    return text;
+    return test::EncodeInPieces(encoder, bytes, cuts);
 }
 
 struct Setting {
