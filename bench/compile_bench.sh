@@ -20,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 forms=(c c-array cpp c-string xxd-i)
 compilers=(gcc clang)
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+source "$root/bench/pairs.sh"
 
 # The source to compile for a form, as a program would include it.
 make_source() {

@@ -24,7 +24,7 @@ cat "$input" "$small" > /dev/null
 fresh="rm -f '$work/out' '$work/c.out'"
 
 echo "== each form -o new file, against -f c -o new file on the same input (target 1.3)"
-for form in c-array cpp rust python go csharp java js pascal; do
+for form in c-array cpp rust python go csharp java js pascal c-string; do
     bytes="$input"; size="256 MiB"
     if [[ $form == java ]]; then bytes="$small"; size="32 MiB"; fi
     pair "$form / c, $size" "'$convert' -f $form -o '$work/out' '$bytes'" \

@@ -40,6 +40,11 @@ void CheckFitsFormat(const CommandLine& command) {
     const std::string option(form.option);
     if (command.prefix && !form.takesPrefix)
         throw UsageError("-p cannot be used with -f " + option + ": its items are the language's");
+    // The C array takes the formatter's prefix, but a prefix such as 0x would change what a
+    // compiler reads; the window offers none there either. An empty one is no prefix.
+    if (command.format == OutputFormat::CByteArray && command.prefix && !command.prefix->empty())
+        throw UsageError(
+            "-f c takes no prefix: a prefix such as 0x changes the values a compiler reads");
     if (command.name && form.takesPrefix)
         throw UsageError("-N cannot be used with -f " + option + ": it declares no name");
     if (command.name && !IsLegalName(command.format, *command.name))
@@ -104,8 +109,7 @@ class CapturedStandardError {
 void CheckProposedNamesDiffer(const CommandLine& command) {
     std::map<std::string, const std::string*> inputFor;
     for (const std::string& input : command.inputPaths) {
-        const std::string name =
-            DefaultOutputFileName(input, command.format, DeclaredName(command, input));
+        const std::string name = ProposedOutputName(command, input);
         const auto [taken, isNew] = inputFor.emplace(name, &input);
         if (!isNew)
             throw UsageError(QuotedName(*taken->second) + " and " + QuotedName(input) +
@@ -174,10 +178,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         throw UsageError("-o and -O cannot be used together");
     if (command.reverse && command.outputToDefaultName)
         throw UsageError("-r and -O cannot be used together: bytes have no proposed name");
-    // The window offers no prefix for C either.
-    if (command.format == OutputFormat::CByteArray && command.prefix && !command.prefix->empty())
-        throw UsageError(
-            "-f c takes no prefix: a prefix such as 0x changes the values a compiler reads");
     if (output != kStandardStream) command.outputPath = output;
 
     command.inputPaths.assign(argv.begin() + optind, argv.end() - 1);
@@ -191,7 +191,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (FormOf(command.format).takesPrefix)
             throw UsageError("--print-name needs a FORM: -f " +
                              std::string(FormOf(command.format).option) + " declares no name");
-        if (command.reverse || command.outputPath || output || command.outputToDefaultName)
+        if (command.reverse || output || command.outputToDefaultName)
             throw UsageError("--print-name converts nothing: it takes no -r, -o or -O");
         return command;
     }
@@ -205,6 +205,10 @@ std::string DeclaredName(const CommandLine& command, const std::string& inputPat
     if (command.name) return *command.name;
     if (inputPath == kStandardStream) return kDefaultDeclaredName;
     return DefaultDeclaredName(command.format, inputPath);
+}
+
+std::string ProposedOutputName(const CommandLine& command, const std::string& inputPath) {
+    return DefaultOutputFileName(inputPath, command.format, DeclaredName(command, inputPath));
 }
 
 std::string HelpText() {

@@ -50,4 +50,7 @@ std::string HelpText();
 // "data" for standard input.
 std::string DeclaredName(const CommandLine& command, const std::string& inputPath);
 
+// The name -O writes the text of `inputPath` to: with the name the form declares for it.
+std::string ProposedOutputName(const CommandLine& command, const std::string& inputPath);
+
 }  // namespace tarnwell::cli

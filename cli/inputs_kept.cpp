@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "cli/command_line.h"
 #include "cli/quoted_name.h"
-#include "core/output_naming.h"
 
 namespace tarnwell::cli {
 
@@ -37,7 +37,7 @@ void CheckNoInputIsAnOutput(const CommandLine& command) {
     for (const std::string& input : command.inputPaths)
         if (input != kStandardStream) inputs.emplace_back(&input, FileIdentity(input));
     for (const std::string& input : command.inputPaths) {
-        const std::string output = DefaultOutputFileName(input, command.format);
+        const std::string output = ProposedOutputName(command, input);
         const FileIdentity written(output);
         for (const auto& [name, identity] : inputs)
             if (written.IsSameAs(identity))

@@ -17,7 +17,6 @@
 #include "core/conversion_error.h"
 #include "core/error_text.h"
 #include "core/file_conversion.h"
-#include "core/output_naming.h"
 #include "core/platform/code_page.h"
 #include "core/platform/input_file.h"
 #include "core/platform/output_file.h"
@@ -107,8 +106,7 @@ int Run(const cli::CommandLine& command) {
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
     if (command.prefix)
-        if (const auto warning =
-                cli::PrefixWarning(OptionsFrom(command, command.inputPaths.front()).prefix))
+        if (const auto warning = cli::PrefixWarning(AnsiCodePageToUtf8(*command.prefix)))
             PrintError(*warning);
     if (!command.outputToDefaultName) {
         const ConversionOptions options = OptionsFrom(command, command.inputPaths.front());
@@ -122,8 +120,7 @@ int Run(const cli::CommandLine& command) {
     int status = 0;
     for (const std::string& input : command.inputPaths) {
         const ConversionOptions options = OptionsFrom(command, input);
-        const std::filesystem::path output =
-            DefaultOutputFileName(input, command.format, options.name);
+        const std::filesystem::path output = cli::ProposedOutputName(command, input);
         if (IsLeftAlone(command, output))
             status = std::max(status, 1);
         else

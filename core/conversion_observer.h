@@ -23,7 +23,8 @@ class ConversionObserver {
     // input's size where the system knows it in advance.
     virtual void Progressed(std::uint64_t inputBytesDone,
                             std::optional<std::uint64_t> inputSize) = 0;
-    // True ends the job as stopped.
+    // True ends the job as stopped. An output written in place is the exception once it has
+    // been emptied: its old bytes are gone, so that job finishes its text instead.
     virtual bool StopRequested() const = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/output_naming.h"
 #include "core/source_forms.h"
 
 namespace tarnwell {
@@ -49,9 +50,7 @@ std::string LegalName(OutputFormat format, std::string_view text) {
 }
 
 std::string DefaultDeclaredName(OutputFormat format, std::string_view inputPath) {
-    const std::size_t separator = inputPath.find_last_of('/');
-    if (separator != std::string_view::npos) inputPath.remove_prefix(separator + 1);
-    return LegalName(format, inputPath);
+    return LegalName(format, FileNameOf(inputPath));
 }
 
 }  // namespace tarnwell

@@ -18,14 +18,15 @@ void ConvertInPlace(InputFile& input, OutputFile& output, std::optional<std::uin
                     ConversionObserver* observer) {
     // Nothing is touched yet: a stop asked for meanwhile still keeps the old content.
     StopIfAsked(observer);
+    ProgressOnly progress(observer);
     if (output.isInput()) {
         // The file's own bytes go as it is emptied: they are read whole first.
         const PageBuffer bytes = ReadWholeInput(input, inputLimit);
         output.EmptyFor(TextEncoder(options).TextSize(bytes.bytes()));
-        StreamText(bytes.bytes(), options, output, observer);
+        StreamText(bytes.bytes(), options, output, &progress);
     } else {
         output.EmptyFor(leastText.value_or(0));
-        StreamText(input, options, output, inputLimit, observer);
+        StreamText(input, options, output, inputLimit, &progress);
     }
     output.Close();
 }

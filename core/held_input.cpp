@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/conversion_error.h"
+#include "core/input_limit.h"
 #include "core/platform/available_memory.h"
 
 namespace tarnwell {
@@ -15,7 +16,7 @@ constexpr std::uint64_t kGrowthStep = 64 << 20;
 PageBuffer ReadToEnd(InputFile& input, std::uint64_t limit) {
     // Room for one byte past the limit tells a stream that is too large from one that just
     // fits. The buffer grows a step at a time, each step checked against free memory.
-    const std::uint64_t mostRoom = limit == UINT64_MAX ? limit : limit + 1;
+    const std::uint64_t mostRoom = limit == kNoInputLimit ? limit : limit + 1;
     PageBuffer buffer;
     std::uint64_t done = 0;
     for (;;) {

@@ -7,6 +7,10 @@
 
 namespace tarnwell {
 
+// The last component of `path`: both "/" and "\" separate components, and a leading drive
+// part such as "C:" is dropped.
+std::string_view FileNameOf(std::string_view path);
+
 // The last component of `path` less its last extension. Both "/" and "\" separate
 // components, and a leading drive part such as "C:" is dropped.
 std::string ExtractBaseName(std::string_view path);

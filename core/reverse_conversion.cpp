@@ -26,11 +26,7 @@ using TextSource = std::function<std::size_t(char*, std::size_t)>;
 
 void DecodeToSink(TextDecoder& decoder, const TextSource& read, std::optional<std::uint64_t> size,
                   TextSink& sink, ConversionObserver* observer = nullptr) {
-    // A short text takes buffers of its size (never under 4 KiB, as a file may grow), which
-    // cost less to clear than full ones in a short run.
-    const std::size_t chunk = size ? static_cast<std::size_t>(std::clamp<std::uint64_t>(
-                                         std::bit_ceil(*size + 1), 4 << 10, kChunkText))
-                                   : kChunkText;
+    const std::size_t chunk = ChunkBytesFor(size, kChunkText);
     std::vector<char> text(chunk);
     // A piece of text lists at most one byte more than it has characters (see Decode); Finish
     // adds one.
@@ -66,6 +62,7 @@ void DecodeToSink(TextDecoder& decoder, InputFile& input, TextSink& sink,
 void ReverseConvertInPlace(TextDecoder& decoder, InputFile& input, OutputFile& output,
                            ConversionObserver* observer) {
     StopIfAsked(observer);
+    ProgressOnly progress(observer);
     if (output.isInput()) {
         const PageBuffer text = ReadWholeInput(input, kNoInputLimit);
         std::size_t done = 0;
@@ -76,10 +73,10 @@ void ReverseConvertInPlace(TextDecoder& decoder, InputFile& input, OutputFile& o
             return piece;
         };
         output.EmptyFor(0);
-        DecodeToSink(decoder, read, text.size(), output, observer);
+        DecodeToSink(decoder, read, text.size(), output, &progress);
     } else {
         output.EmptyFor(0);
-        DecodeToSink(decoder, input, output, observer);
+        DecodeToSink(decoder, input, output, &progress);
     }
     output.Close();
 }

@@ -18,9 +18,6 @@ constexpr std::size_t kChunkBytes = 128 << 10;
 // A prefix so long that a chunk's text would outgrow this takes fewer bytes a step.
 constexpr std::size_t kLargestChunkText = 8 << 20;
 
-// A small input needs no full chunk: a buffer for its size costs less to clear than one for
-// 128 KiB, which counts in a short run. A file may grow while it is read: its chunks are
-// never smaller than this.
 constexpr std::size_t kSmallestFileChunkBytes = 4 << 10;
 
 // The encoder with a buffer for one chunk's text. The header goes out with the first
@@ -77,6 +74,12 @@ void StopIfAsked(const ConversionObserver* observer) {
     if (observer && observer->StopRequested()) throw JobStopped{};
 }
 
+std::size_t ChunkBytesFor(std::optional<std::uint64_t> size, std::size_t largest) {
+    if (!size) return largest;
+    return static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(std::bit_ceil(*size + 1), kSmallestFileChunkBytes, largest));
+}
+
 void ReportProgress(ConversionObserver* observer, std::uint64_t done,
                     std::optional<std::uint64_t> size) {
     if (!observer) return;
@@ -94,17 +97,14 @@ void StreamText(InputFile& input, const ConversionOptions& options, TextSink& si
         return;
     }
     const std::optional<std::uint64_t> size = input.knownSize();
-    ChunkEncoder encoder(
-        options, size,
-        size ? std::max<std::uint64_t>(std::bit_ceil(*size + 1), kSmallestFileChunkBytes)
-             : kChunkBytes);
+    ChunkEncoder encoder(options, size, ChunkBytesFor(size, kChunkBytes));
     std::vector<char> bytes(encoder.chunkBytes());
     std::uint64_t total = 0;
     while (const std::size_t got = input.ReadChunk(bytes.data(), encoder.chunkBytes())) {
         total += got;
         if (total > byteLimit) throw ConversionError(kInputTooLargeMessage);
         encoder.Encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), got}, sink);
-        ReportProgress(observer, total, input.knownSize());
+        ReportProgress(observer, total, size);
     }
     encoder.Finish(sink);
 }

@@ -124,6 +124,11 @@ TEST_F(CommandForms, DefaultOutputNeverWritesOverAnInput) {
     const auto throughLink = Run({"-O", "c.bin", "Hex_b.txt"});
     EXPECT_EQ(throughLink.exitCode, 2);
     EXPECT_EQ(test::ReadFile(dir / "Hex_b.txt"), "mine");
+    // A source form's output is named after the name it declares, -N's included.
+    test::WriteFile(dir / "logo.rs", "fn main() {}");
+    const auto named = Run({"-f", "rust", "-N", "logo", "-O", "logo.rs"});
+    EXPECT_EQ(named.exitCode, 2) << named.standardError;
+    EXPECT_EQ(test::ReadFile(dir / "logo.rs"), "fn main() {}");
 
     const auto noInput = Run({"-O"});
     EXPECT_EQ(noInput.exitCode, 2);

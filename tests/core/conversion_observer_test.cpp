@@ -171,5 +171,24 @@ TEST_F(ConversionObserverTest, AStopBeforeWritingInPlaceKeepsTheOldContent) {
     EXPECT_EQ(ReadFile(dir / "second-name.txt"), "old");
 }
 
+// Once a file written in place has been emptied, its old content is gone: a stop asked for
+// then would leave a part of the text, so the job finishes it instead, still telling of its
+// progress, and says so. Forward and back.
+TEST_F(ConversionObserverTest, AStopAfterEmptyingInPlaceFinishesTheText) {
+    WriteFile(dir / "out.txt", "old");
+    std::filesystem::create_hard_link(dir / "out.txt", dir / "second-name.txt");
+    RecordingObserver observer(1);
+    EXPECT_EQ(ConvertFile(dir / "in.bin", dir / "out.txt", {}, &observer),
+              ConversionOutcome::Completed);
+    EXPECT_GE(observer.reports.size(), 2u);
+    EXPECT_EQ(std::filesystem::file_size(dir / "second-name.txt"), 2 * kInputSize);
+
+    RecordingObserver back(1);
+    InputFile text(dir / "out.txt");
+    EXPECT_EQ(ReverseConvertInput(text, dir / "second-name.txt", {}, &back),
+              ConversionOutcome::Completed);
+    EXPECT_EQ(ReadFile(dir / "out.txt"), ReadFile(dir / "in.bin"));
+}
+
 }  // namespace
 }  // namespace tarnwell

@@ -170,6 +170,10 @@ TEST(DeclaredName, IsMadeLegalForEachLanguage) {
         {OutputFormat::Java, "System", "System_"},
         {OutputFormat::Js, "Uint8Array", "Uint8Array_"},
         {OutputFormat::Java, "", "data"},
+        // The file's name is found as for the proposed output name: a drive part and "\"
+        // end the folders too.
+        {OutputFormat::Rust, "C:\\data\\logo.png", "logo_png"},
+        {OutputFormat::CArray, "C:logo.png", "logo_png"},
     };
     for (const auto& [format, path, name] : cases) {
         EXPECT_EQ(DefaultDeclaredName(format, path), name) << Name(format) << " " << path;
