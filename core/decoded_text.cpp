@@ -59,4 +59,8 @@ void FailAt(TextPosition where, const std::string& what) {
                           std::to_string(where.column) + ": " + what + ".");
 }
 
+std::string QuotedNumber(const std::string& firstCharacters, std::size_t length) {
+    return Quoted(ShowText(firstCharacters) + (length > firstCharacters.size() ? "..." : ""));
+}
+
 }  // namespace tarnwell

@@ -29,11 +29,14 @@ bool ItemTable::FitsStride(OutputFormat format, std::size_t prefixLength) {
 }
 
 const ItemTable& ItemTable::WithoutPrefix(OutputFormat format) {
+    // Only the formats that take a prefix copy items from a table, and they come first.
     static const std::vector<ItemTable> tables = [] {
         std::vector<ItemTable> made;
-        for (const SourceForm& form : AllForms()) made.emplace_back(form.format, "");
+        for (const SourceForm& form : AllForms())
+            if (form.takesPrefix) made.emplace_back(form.format, "");
         return made;
     }();
+    assert(static_cast<std::size_t>(format) < tables.size() && FormOf(format).takesPrefix);
     return tables[static_cast<std::size_t>(format)];
 }
 

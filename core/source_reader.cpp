@@ -20,23 +20,6 @@ namespace tarnwell {
 
 namespace {
 
-constexpr std::uint8_t kNotDigit = 0xFF;
-
-// A digit's value in any base up to 16.
-std::uint8_t DigitValue(char c) {
-    if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-    const char lower = static_cast<char>(c | 0x20);
-    if (lower >= 'a' && lower <= 'f') return static_cast<std::uint8_t>(lower - 'a' + 10);
-    return kNotDigit;
-}
-
-bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsWordCharacter(char c) {
-    return IsDecimalDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
 
@@ -53,11 +36,6 @@ bool HexEscapeEndsAt(const char* next, const char* end) {
     return DigitValue(next[0]) > 15 && (next[0] != '\\' || next[1] != '\r');
 }
 
-// Numbers are quoted in messages up to this many characters.
-constexpr std::size_t kQuotedNumberLength = 16;
-// Beyond 255 only "too large" matters; holding the value here keeps it from overflowing.
-constexpr unsigned kTooLarge = 1000;
-
 std::string QuotedCharacter(char c) { return Quoted(std::string(1, c)); }
 
 }  // namespace
@@ -67,7 +45,15 @@ SourceReader::SourceReader(const SourceSyntax& syntax, std::string prefix, std::
       prefix_(std::move(prefix)),
       shownPrefix_(std::move(shownPrefix)),
       // A prefix with a line break in it leaves the state machine to count lines.
-      fastItems_(!syntax.bytesLiterals && prefix_.find('\n') == std::string::npos) {}
+      fastItems_(!syntax.bytesLiterals && prefix_.find('\n') == std::string::npos) {
+    // Every item must begin with the whole prefix, so it reads back unambiguously but where
+    // an item may begin or the array end: there a closer decides between them.
+    if (!prefix_.empty() && IsOneOf(prefix_.front(), syntax_.closers))
+        throw ConversionError("a " + std::string(syntax_.language) + " array with the prefix " +
+                              shownPrefix_ + " cannot be read back: a " +
+                              QuotedCharacter(prefix_.front()) +
+                              " where an item begins closes the array.");
+}
 
 std::size_t SourceReader::Decode(std::string_view text, std::uint8_t* bytes) {
     std::uint8_t* out = bytes;
@@ -766,7 +752,7 @@ std::uint8_t SourceReader::EndNumber() const {
 }
 
 std::string SourceReader::QuotedNumber() const {
-    return Quoted(ShowText(numberText_) + (numberLength_ > numberText_.size() ? "..." : ""));
+    return tarnwell::QuotedNumber(numberText_, numberLength_);
 }
 
 void SourceReader::BeginBytes(char c, const char* at, bool inHeader) {

@@ -22,50 +22,20 @@
 #include "core/conversion_error.h"
 #include "core/decoded_text.h"
 #include "core/platform/code_page.h"
+#include "core/source_forms.h"
 #include "core/source_reader.h"
 
 namespace tarnwell {
 
 namespace {
 
-constexpr std::uint8_t kNotHex = 0xFF;
-
-constexpr std::array<std::uint8_t, 256> MakeHexValues() {
-    std::array<std::uint8_t, 256> values{};
-    for (auto& value : values) value = kNotHex;
-    for (int digit = 0; digit < 10; ++digit) values['0' + digit] = static_cast<std::uint8_t>(digit);
-    for (int letter = 0; letter < 6; ++letter) {
-        values['A' + letter] = static_cast<std::uint8_t>(10 + letter);
-        values['a' + letter] = static_cast<std::uint8_t>(10 + letter);
-    }
-    return values;
-}
-
-constexpr std::array<std::uint8_t, 256> kHexValues = MakeHexValues();
-
-std::uint8_t HexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
-bool IsHexDigit(char c) { return HexValue(c) != kNotHex; }
-bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-// The characters a number token runs on with ("0x41", "12u"): read whole for the message.
-bool IsWordCharacter(char c) {
-    return IsDecimalDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Numbers are quoted in messages up to this many characters.
-constexpr std::size_t kQuotedNumberLength = 16;
-// Beyond 255 only "too large" matters; holding the value here keeps it from overflowing.
-constexpr unsigned kTooLarge = 1000;
-
 // What editors put before UTF-8 text; it is no part of any format.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 const char* DecodePlainHexScalar(const char* text, const char* end, std::uint8_t*& out) {
     while (end - text >= 2) {
-        const std::uint8_t high = HexValue(text[0]);
-        const std::uint8_t low = HexValue(text[1]);
+        const std::uint8_t high = DigitValue(text[0]);
+        const std::uint8_t low = DigitValue(text[1]);
         if ((high | low) > 15) break;
         *out++ = static_cast<std::uint8_t>(high << 4 | low);
         text += 2;
@@ -118,16 +88,10 @@ TextDecoder::TextDecoder(const ConversionOptions& options)
     // Blanks may stand between items, so blanks that begin the prefix cannot be told from
     // them: they are read as such, and the rest of the prefix must follow.
     prefix_.erase(prefix_.begin(), std::find_if_not(prefix_.begin(), prefix_.end(), IsBlank));
-    // Everything else reads back unambiguously, since every item must begin with the whole
-    // prefix: only where an item may begin or the array end does "}" decide between them.
-    if (format_ == OutputFormat::CByteArray && prefix_.starts_with('}'))
-        throw ConversionError("a C array with the prefix " + shownPrefix_ +
-                              " cannot be read back: a \"}\" where an item begins closes the "
-                              "array.");
     if (const SourceSyntax* syntax = SourceSyntaxOf(format_)) {
-        // Only the C byte array has a prefix of its own.
+        // Of the source formats only the C byte array takes a prefix.
         source_ = std::make_unique<SourceReader>(
-            *syntax, format_ == OutputFormat::CByteArray ? prefix_ : std::string(), shownPrefix_);
+            *syntax, FormOf(format_).takesPrefix ? prefix_ : std::string(), shownPrefix_);
         return;
     }
     if (prefix_.find('\n') != std::string::npos)
@@ -138,7 +102,7 @@ TextDecoder::TextDecoder(const ConversionOptions& options)
         fastPath_ = FastPath::Decimal;
     // Where the first item may begin the text and its prefix begins with the mark, a mark
     // there is the prefix's.
-    atStart_ = format_ == OutputFormat::CByteArray || !prefix_.starts_with(kByteOrderMark);
+    atStart_ = !prefix_.starts_with(kByteOrderMark);
 }
 
 TextDecoder::~TextDecoder() = default;
@@ -260,8 +224,8 @@ const char* TextDecoder::DecodePrefixedHex(const char* text, const char* end,
     const char first = prefix_[0];
     while (static_cast<std::size_t>(end - text) >= prefixLength + 2) {
         if (text[0] != first || std::memcmp(text, prefix_.data(), prefixLength) != 0) break;
-        const std::uint8_t high = HexValue(text[prefixLength]);
-        const std::uint8_t low = HexValue(text[prefixLength + 1]);
+        const std::uint8_t high = DigitValue(text[prefixLength]);
+        const std::uint8_t low = DigitValue(text[prefixLength + 1]);
         if ((high | low) > 15) break;
         *out++ = static_cast<std::uint8_t>(high << 4 | low);
         text += prefixLength + 2;
@@ -340,7 +304,7 @@ void TextDecoder::Step(const char* at, std::uint8_t*& out) {
             return;
         case State::HexLow:
             if (IsHexDigit(c)) {
-                *out++ = static_cast<std::uint8_t>(highDigit_ << 4 | HexValue(c));
+                *out++ = static_cast<std::uint8_t>(highDigit_ << 4 | DigitValue(c));
                 state_ = State::ItemStart;
                 return;
             }
@@ -382,7 +346,7 @@ void TextDecoder::BeginDigits(const char* at) {
     if (format_ == OutputFormat::Hex) {
         if (!IsHexDigit(c)) Fail(At(at), "expected a hexadecimal digit, found " + Describe(c));
         itemStart_ = At(at);
-        highDigit_ = HexValue(c);
+        highDigit_ = DigitValue(c);
         state_ = State::HexLow;
         return;
     }
@@ -441,7 +405,7 @@ void TextDecoder::Fail(Position where, const std::string& what) const {
 }
 
 std::string TextDecoder::QuotedNumber() const {
-    return Quoted(ShowText(numberText_) + (numberLength_ > numberText_.size() ? "..." : ""));
+    return tarnwell::QuotedNumber(numberText_, numberLength_);
 }
 
 }  // namespace tarnwell

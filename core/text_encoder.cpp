@@ -107,10 +107,9 @@ bool TextEncoder::NeedsCountFirst(const ConversionOptions& options) {
 
 TextEncoder::TextEncoder(const ConversionOptions& options, std::optional<std::uint64_t> byteCount)
     : form_(FormOf(options.format)),
-      format_(options.format),
       prefix_(options.addPrefix && form_.takesPrefix ? ToAnsiCodePage(options.prefix)
                                                      : std::string()),
-      name_(LegalName(format_, options.name)),
+      name_(LegalName(form_.format, options.name)),
       way_(WayFor(form_, prefix_)) {
     if (way_ == Way::Lines) {
         lines_.emplace(form_);
@@ -120,11 +119,12 @@ TextEncoder::TextEncoder(const ConversionOptions& options, std::optional<std::ui
     // error of a changed input rather than end a text that does not hold together.
     if (form_.CountFirst()) statedCount_ = byteCount.value_or(0);
     header_ = HeaderFor(byteCount.value_or(0));
+    if (way_ == Way::Lines) return;  // lines of items make their own table
     // A long prefix is copied on its own, before the body from the table without prefix.
     if (prefix_.empty() || way_ == Way::LongPrefix) {
-        table_ = &ItemTable::WithoutPrefix(format_);
+        table_ = &ItemTable::WithoutPrefix(form_.format);
     } else {
-        ownTable_.emplace(format_, prefix_);
+        ownTable_.emplace(form_.format, prefix_);
         table_ = &*ownTable_;
     }
 }
@@ -149,10 +149,10 @@ std::string TextEncoder::trailer() const {
 
 std::size_t TextEncoder::RoomFor(std::size_t byteCount) const {
     if (lines_) return lines_->RoomFor(byteCount);
-    const std::uint64_t longestItem = prefix_.size() + ItemBody(format_, 255).size();
+    const std::uint64_t longestItem = prefix_.size() + ItemBody(form_.format, 255).size();
     std::uint64_t room = SaturatingMultiply(byteCount, longestItem);
     // The line carried in from the last chunk may break once more than the items alone.
-    if (format_ == OutputFormat::CByteArray)
+    if (form_.format == OutputFormat::CByteArray)
         room = SaturatingAdd(room, (room / (WrapThreshold + 1) + 1) * kLineBreakLength);
     room = SaturatingAdd(room, kSlack);
     return room > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(room);
@@ -183,7 +183,7 @@ std::uint64_t TextEncoder::TextSize(std::span<const std::uint8_t> bytes) const {
     const std::uint64_t framing = HeaderFor(bytes.size()).size() + TrailerFor(bytes.size()).size();
     if (lines_) return framing + lines_->TextSize(bytes);
     const std::uint64_t prefixes = SaturatingMultiply(bytes.size(), prefix_.size());
-    switch (format_) {
+    switch (form_.format) {
         case OutputFormat::Hex:
             return SaturatingAdd(prefixes, 2 * static_cast<std::uint64_t>(bytes.size()));
         case OutputFormat::Dec:
@@ -192,7 +192,7 @@ std::uint64_t TextEncoder::TextSize(std::span<const std::uint8_t> bytes) const {
             break;
     }
     // Where a C line breaks depends on the order of the items: follow the line count.
-    const ItemTable& bodies = ItemTable::WithoutPrefix(format_);
+    const ItemTable& bodies = ItemTable::WithoutPrefix(form_.format);
     std::array<std::uint64_t, 256> itemLength{};
     for (int byte = 0; byte < 256; ++byte)
         itemLength[byte] =
@@ -213,7 +213,7 @@ std::uint64_t TextEncoder::TextSize(std::span<const std::uint8_t> bytes) const {
 std::uint64_t TextEncoder::ShortestTextSize(std::uint64_t byteCount) const {
     const std::uint64_t framing = HeaderFor(byteCount).size() + TrailerFor(byteCount).size();
     if (lines_) return SaturatingAdd(framing, lines_->ShortestTextSize(byteCount));
-    const std::uint64_t shortestItem = prefix_.size() + ItemBody(format_, 0).size();
+    const std::uint64_t shortestItem = prefix_.size() + ItemBody(form_.format, 0).size();
     return SaturatingAdd(SaturatingMultiply(byteCount, shortestItem), framing);
 }
 

@@ -68,7 +68,6 @@ class TextEncoder {
     std::string TrailerFor(std::uint64_t byteCount) const;
 
     const SourceForm& form_;
-    OutputFormat format_;
     std::string prefix_;
     std::string name_;
     Way way_;
