@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -27,6 +28,15 @@ test::ProcessResult Shell(const fs::path& dir, const std::string& script) {
 std::size_t EntriesIn(const fs::path& folder) {
     return static_cast<std::size_t>(
         std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// What the folder holds besides `in` and `out`, by name.
+std::vector<std::string> OthersIn(const fs::path& folder) {
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() != "in" && entry.path().filename() != "out")
+            others.push_back(entry.path().filename().native());
+    return others;
 }
 
 ino_t InodeOf(const fs::path& path) {
@@ -73,6 +83,7 @@ TEST_P(KilledConversionTest, LeavesTheOldOutputOrTheWholeNewOne) {
     const ProcessResult result = converter.InterruptOnceWritten(kill.writtenBeforeKill, SIGKILL);
 
     const std::string left = ReadFile(folder / "out");
+    std::vector<std::string> others = OthersIn(folder.path());
     if (result.exited) {
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_TRUE(left == whole) << "a finished conversion left " << left.size() << " bytes";
@@ -80,8 +91,15 @@ TEST_P(KilledConversionTest, LeavesTheOldOutputOrTheWholeNewOne) {
         EXPECT_EQ(result.signal, SIGKILL);
         EXPECT_TRUE(left == kOldOutput || left == whole)
             << "the output holds " << left.size() << " bytes of neither";
+        // The whole text is linked under a name of its own and renamed over the output at
+        // once; a kill between those two calls, which a loaded machine can land, leaves that
+        // name with the whole text, and the old output as it was.
+        if (others.size() == 1 && others[0].starts_with(".out.tarnwell-") &&
+            others[0].ends_with(".tmp") && left == kOldOutput &&
+            ReadFile(folder / others[0]) == whole)
+            others.clear();
     }
-    EXPECT_EQ(EntriesIn(folder.path()), 2u) << "something was left beside the files";
+    EXPECT_TRUE(others.empty()) << "left beside the files: " << ::testing::PrintToString(others);
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, KilledConversionTest, ::testing::ValuesIn(kKillCases),
