@@ -6,11 +6,11 @@
 #include <span>
 #include <vector>
 
-#include "core/byte_formatter.h"
-#include "core/conversion_observer.h"
+#include "core/encode/byte_formatter.h"
+#include "core/job/conversion_observer.h"
 #include "core/platform/code_page.h"
-#include "core/text_encoder.h"
-#include "core/text_stream.h"
+#include "core/encode/text_encoder.h"
+#include "core/job/text_stream.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "cli/quoted_name.h"
-#include "core/declared_name.h"
-#include "core/output_naming.h"
-#include "core/source_forms.h"
+#include "core/forms/declared_name.h"
+#include "core/forms/output_naming.h"
+#include "core/forms/source_forms.h"
 
 namespace tarnwell::cli {
 

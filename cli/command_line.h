@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conversion_options.h"
+#include "core/forms/conversion_options.h"
 
 namespace tarnwell::cli {
 

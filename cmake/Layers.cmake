@@ -3,15 +3,20 @@
 # tree's root is an include folder of no layer, so cli/ cannot include ui/'s headers or the
 # other way round, and a core header that core/ keeps to itself is out of reach of both.
 #
-# tarnwell_layer_headers(TARGET [OFFER HEADER...])
+# tarnwell_layer_headers(TARGET [AS INCLUDE_PATH] [OFFER HEADER...])
 #   Run from the layer's folder. The layer's own sources see all of its headers. Its users
 #   see the HEADERs listed after OFFER (relative to the layer's folder), or, without OFFER,
-#   every header of the layer.
+#   every header of the layer. A layer inside another's folder names its include path with
+#   AS ("core/platform"): its sources then see their own headers and nothing above them.
 function(tarnwell_layer_headers target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "OFFER")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "AS" "OFFER")
   cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME layer)
+  if(DEFINED arg_AS)
+    set(layer ${arg_AS})
+  endif()
   set(whole ${PROJECT_BINARY_DIR}/layers/${layer}/whole)
-  file(MAKE_DIRECTORY ${whole})
+  cmake_path(GET layer PARENT_PATH above)
+  file(MAKE_DIRECTORY ${whole}/${above})
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${whole}/${layer} SYMBOLIC)
   target_include_directories(${target} PRIVATE ${whole})
   if(NOT DEFINED arg_OFFER)

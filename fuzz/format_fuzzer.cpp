@@ -19,13 +19,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/byte_formatter.h"
-#include "core/output_naming.h"
+#include "core/encode/byte_formatter.h"
+#include "core/forms/output_naming.h"
 #include "core/platform/available_memory.h"
 #include "core/platform/code_page.h"
-#include "core/source_forms.h"
-#include "core/text_decoder.h"
-#include "core/text_encoder.h"
+#include "core/forms/source_forms.h"
+#include "core/decode/text_decoder.h"
+#include "core/encode/text_encoder.h"
 #include "fuzz/reference_formatter.h"
 #include "fuzz/sampled_cuts.h"
 #include "tests/support/decode_in_pieces.h"

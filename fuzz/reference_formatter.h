@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/conversion_options.h"
+#include "core/forms/conversion_options.h"
 
 namespace tarnwell::fuzz {
 

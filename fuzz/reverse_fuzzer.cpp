@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/platform/code_page.h"
-#include "core/text_decoder.h"
+#include "core/decode/text_decoder.h"
 #include "fuzz/sampled_cuts.h"
 #include "tests/support/decode_in_pieces.h"
 

@@ -6,7 +6,7 @@
 #include <exception>
 #include <new>
 
-#include "core/conversion_error.h"
+#include "core/text/conversion_error.h"
 #include "core/version.h"
 #include "ui/error_message.h"
 #include "ui/window_texts.h"

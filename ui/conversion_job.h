@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/conversion_observer.h"
-#include "core/conversion_options.h"
+#include "core/job/conversion_observer.h"
+#include "core/forms/conversion_options.h"
 
 namespace tarnwell {
 

@@ -1,6 +1,6 @@
 #include "ui/conversion_progress.h"
 
-#include "core/conversion_observer.h"
+#include "core/job/conversion_observer.h"
 #include "ui/window_texts.h"
 
 namespace tarnwell {

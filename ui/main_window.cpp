@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/output_naming.h"
+#include "core/forms/output_naming.h"
 #include "ui/build_settings.h"
 #include "ui/group_box_style.h"
 #include "ui/handler_guard.h"

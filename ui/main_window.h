@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <exception>
 
-#include "core/conversion_options.h"
+#include "core/forms/conversion_options.h"
 #include "ui/conversion_job.h"
 #include "ui/conversion_progress.h"
 #include "ui/user_interaction.h"

@@ -6,7 +6,7 @@
 
 #include "core/platform/descriptor.h"
 #include "core/platform/input_file.h"
-#include "core/text_sink.h"
+#include "core/platform/text_sink.h"
 
 namespace tarnwell {
 

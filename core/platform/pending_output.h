@@ -7,7 +7,7 @@
 
 #include "core/platform/descriptor.h"
 #include "core/platform/output_file.h"
-#include "core/text_sink.h"
+#include "core/platform/text_sink.h"
 
 namespace tarnwell {
 

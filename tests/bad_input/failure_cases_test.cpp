@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "core/conversion_error.h"
-#include "core/input_limit.h"
+#include "core/text/conversion_error.h"
+#include "core/job/input_limit.h"
 #include "tests/bad_input/scene.h"
 
 namespace tarnwell::testing {

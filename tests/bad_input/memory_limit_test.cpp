@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "core/conversion_error.h"
-#include "core/input_limit.h"
+#include "core/text/conversion_error.h"
+#include "core/job/input_limit.h"
 #include "core/platform/available_memory.h"
 #include "tests/bad_input/scene.h"
 

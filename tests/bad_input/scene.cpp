@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "core/file_conversion.h"
-#include "core/source_forms.h"
+#include "core/job/file_conversion.h"
+#include "core/forms/source_forms.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell::testing {

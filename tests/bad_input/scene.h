@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conversion_options.h"
+#include "core/forms/conversion_options.h"
 #include "tests/bad_input/child_process.h"
 #include "tests/bad_input/test_files.h"
 

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
-#include "core/byte_formatter.h"
-#include "core/conversion_error.h"
-#include "core/input_limit.h"
+#include "core/encode/byte_formatter.h"
+#include "core/text/conversion_error.h"
+#include "core/job/input_limit.h"
 #include "core/platform/code_page.h"
 #include "tests/bad_input/scene.h"
 

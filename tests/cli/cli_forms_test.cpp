@@ -2,7 +2,7 @@
 // output by default, several inputs with -O, and -r back from text to bytes.
 #include <gtest/gtest.h>
 
-#include "core/byte_formatter.h"
+#include "core/encode/byte_formatter.h"
 #include "core/platform/code_page.h"
 #include "support/process.h"
 #include "support/temp_dir.h"

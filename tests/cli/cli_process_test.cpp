@@ -1,7 +1,7 @@
 // Runs the real tarnwell-convert as a user would, and checks its text with outside tools.
 #include <gtest/gtest.h>
 
-#include "core/byte_formatter.h"
+#include "core/encode/byte_formatter.h"
 #include "core/platform/code_page.h"
 #include "core/version.h"
 #include "support/process.h"

@@ -1,12 +1,12 @@
-#include "core/byte_formatter.h"
+#include "core/encode/byte_formatter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/conversion_error.h"
-#include "core/decimal_encoding.h"
+#include "core/text/conversion_error.h"
+#include "core/encode/decimal_encoding.h"
 #include "core/platform/available_memory.h"
 #include "core/platform/code_page.h"
 #include "fuzz/reference_formatter.h"

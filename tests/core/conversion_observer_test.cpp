@@ -1,4 +1,4 @@
-#include "core/conversion_observer.h"
+#include "core/job/conversion_observer.h"
 
 #include <atomic>
 #include <functional>
@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/file_conversion.h"
+#include "core/job/file_conversion.h"
 #include "core/platform/code_page.h"
-#include "core/reverse_conversion.h"
+#include "core/job/reverse_conversion.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {

@@ -1,4 +1,4 @@
-#include "core/file_conversion.h"
+#include "core/job/file_conversion.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/byte_formatter.h"
-#include "core/conversion_error.h"
+#include "core/encode/byte_formatter.h"
+#include "core/text/conversion_error.h"
 #include "core/platform/available_memory.h"
 #include "core/platform/code_page.h"
 #include "support/temp_dir.h"

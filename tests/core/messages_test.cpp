@@ -2,11 +2,11 @@
 
 #include <cerrno>
 
-#include "core/conversion_error.h"
-#include "core/error_text.h"
+#include "core/text/conversion_error.h"
+#include "core/text/error_text.h"
 #include "core/platform/code_page.h"
 #include "core/platform/system_failure.h"
-#include "core/system_failure_message.h"
+#include "core/job/system_failure_message.h"
 #include "support/full_stop_cases.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "core/output_naming.h"
+#include "core/forms/output_naming.h"
 
 #include <gtest/gtest.h>
 

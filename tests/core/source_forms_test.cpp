@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/conversion_error.h"
-#include "core/declared_name.h"
-#include "core/output_naming.h"
-#include "core/source_forms.h"
-#include "core/text_encoder.h"
+#include "core/text/conversion_error.h"
+#include "core/forms/declared_name.h"
+#include "core/forms/output_naming.h"
+#include "core/forms/source_forms.h"
+#include "core/encode/text_encoder.h"
 #include "support/encode_in_pieces.h"
 #include "support/temp_dir.h"
 

@@ -1,12 +1,12 @@
-#include "core/source_reader.h"
+#include "core/decode/source_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "core/byte_formatter.h"
-#include "core/source_forms.h"
-#include "core/text_decoder.h"
+#include "core/encode/byte_formatter.h"
+#include "core/forms/source_forms.h"
+#include "core/decode/text_decoder.h"
 #include "support/decode_outcome.h"
 #include "support/process.h"
 #include "support/temp_dir.h"

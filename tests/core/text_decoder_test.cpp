@@ -1,11 +1,11 @@
-#include "core/text_decoder.h"
+#include "core/decode/text_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "core/byte_formatter.h"
-#include "core/conversion_error.h"
+#include "core/encode/byte_formatter.h"
+#include "core/text/conversion_error.h"
 #include "core/platform/code_page.h"
 #include "support/decode_outcome.h"
 #include "support/temp_dir.h"

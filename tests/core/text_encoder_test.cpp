@@ -1,4 +1,4 @@
-#include "core/text_encoder.h"
+#include "core/encode/text_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/decimal_encoding.h"
+#include "core/encode/decimal_encoding.h"
 #include "core/platform/code_page.h"
 #include "fuzz/reference_formatter.h"
 #include "support/encode_in_pieces.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/conversion_error.h"
+#include "core/text/conversion_error.h"
 
 namespace tarnwell::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text_encoder.h"
+#include "core/encode/text_encoder.h"
 
 namespace tarnwell::test {
 

@@ -3,7 +3,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "core/conversion_error.h"
+#include "core/text/conversion_error.h"
 #include "tests/support/full_stop_cases.h"
 #include "ui/error_message.h"
 #include "window_fixture.h"

@@ -1,0 +1,220 @@
+#include "core/encode/text_encoder.h"
+
+#include <array>
+#include <cassert>
+#include <cstring>
+
+#include "core/encode/byte_formatter.h"
+#include "core/text/conversion_error.h"
+#include "core/encode/decimal_encoding.h"
+#include "core/forms/declared_name.h"
+#include "core/encode/hex_encoding.h"
+#include "core/platform/code_page.h"
+
+namespace tarnwell {
+
+namespace {
+
+// Table items are copied a whole entry at a time, and the vector encoders store whole
+// registers: both may write this far past the end of the text.
+constexpr std::size_t kSlack = ItemTable::kWidestStride + 2;
+static_assert(kSlack >= kDecimalEncodingOverrun);
+constexpr std::uint64_t kLineBreakLength = 2;
+
+std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t product;
+    return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
+}
+
+std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t sum;
+    return __builtin_add_overflow(a, b, &sum) ? UINT64_MAX : sum;
+}
+
+template <std::size_t Stride, bool Wrap>
+char* AppendTableItems(char* out, std::span<const std::uint8_t> bytes, const ItemTable& table,
+                       std::uint32_t& lineLength) {
+    for (std::uint8_t byte : bytes) {
+        out = PutTableItem<Stride>(out, table, byte);
+        if constexpr (Wrap) out = CountTowardsLine(out, table.length(byte), lineLength);
+    }
+    return out;
+}
+
+template <bool Wrap>
+char* AppendTableItems(char* out, std::span<const std::uint8_t> bytes, const ItemTable& table,
+                       std::uint32_t& lineLength) {
+    switch (table.stride()) {
+        case 8:
+            return AppendTableItems<8, Wrap>(out, bytes, table, lineLength);
+        case 16:
+            return AppendTableItems<16, Wrap>(out, bytes, table, lineLength);
+        default:
+            return AppendTableItems<ItemTable::kWidestStride, Wrap>(out, bytes, table, lineLength);
+    }
+}
+
+// Items whose prefix is too long for the table: the prefix, then the body from the table.
+template <bool Wrap>
+char* AppendLongItems(char* out, std::span<const std::uint8_t> bytes, std::string_view prefix,
+                      const ItemTable& bodies, std::uint32_t& lineLength) {
+    for (std::uint8_t byte : bytes) {
+        std::memcpy(out, prefix.data(), prefix.size());
+        out = PutTableItem<8>(out + prefix.size(), bodies, byte);
+        if constexpr (Wrap) {
+            const auto length = static_cast<std::uint32_t>(prefix.size()) + bodies.length(byte);
+            out = CountTowardsLine(out, length, lineLength);
+        }
+    }
+    return out;
+}
+
+// Numbers of ten and more have a second digit, of a hundred and more a third: Dec and C
+// items are their prefix, a separator and these digits.
+std::uint64_t DecimalDigits(std::span<const std::uint8_t> bytes) {
+    std::uint64_t digits = bytes.size();
+    // In steps small enough for a 32-bit sum, which the compiler turns into vector code.
+    constexpr std::size_t kStep = 1 << 24;
+    for (std::size_t start = 0; start < bytes.size(); start += kStep) {
+        std::uint32_t extra = 0;
+        const std::size_t end = std::min(bytes.size(), start + kStep);
+        for (std::size_t i = start; i < end; ++i)
+            extra += static_cast<std::uint32_t>(bytes[i] >= 10) + (bytes[i] >= 100);
+        digits += extra;
+    }
+    return digits;
+}
+
+}  // namespace
+
+TextEncoder::Way TextEncoder::WayFor(const SourceForm& form, std::string_view prefix) {
+    if (form.lines == LineRule::EveryItems) return Way::Lines;
+    const bool bareNumbers = prefix.empty() && form.item.lead.empty();
+    if (bareNumbers && form.item.digits == Digits::UpperHex && form.separator.empty())
+        return Way::Hex;
+    // The vector encoders write the two decimal layouts of dec and c.
+    const bool decList = form.separator == "," && form.lines == LineRule::None;
+    const bool cItems = form.separator == ", " && form.lines == LineRule::AfterWidth;
+    if (bareNumbers && form.item.digits == Digits::Decimal && (decList || cItems) &&
+        CanEncodeDecimalWithVectors())
+        return Way::Vectors;
+    return ItemTable::FitsStride(form.format, prefix.size()) ? Way::Table : Way::LongPrefix;
+}
+
+bool TextEncoder::NeedsCountFirst(const ConversionOptions& options) {
+    return FormOf(options.format).CountFirst();
+}
+
+TextEncoder::TextEncoder(const ConversionOptions& options, std::optional<std::uint64_t> byteCount)
+    : form_(FormOf(options.format)),
+      prefix_(options.addPrefix && form_.takesPrefix ? ToAnsiCodePage(options.prefix)
+                                                     : std::string()),
+      name_(LegalName(form_.format, options.name)),
+      way_(WayFor(form_, prefix_)) {
+    if (way_ == Way::Lines) {
+        lines_.emplace(form_);
+        if (byteCount) lines_->CheckFits(*byteCount);
+    }
+    // Without a count given, a header that states one says 0, and the trailer raises the
+    // error of a changed input rather than end a text that does not hold together.
+    if (form_.CountFirst()) statedCount_ = byteCount.value_or(0);
+    header_ = HeaderFor(byteCount.value_or(0));
+    if (way_ == Way::Lines) return;  // lines of items make their own table
+    // A long prefix is copied on its own, before the body from the table without prefix.
+    if (prefix_.empty() || way_ == Way::LongPrefix) {
+        table_ = &ItemTable::WithoutPrefix(form_.format);
+    } else {
+        ownTable_.emplace(form_.format, prefix_);
+        table_ = &*ownTable_;
+    }
+}
+
+std::string TextEncoder::HeaderFor(std::uint64_t byteCount) const {
+    return Substitute(Substitute(form_.header, "name", name_), "count", std::to_string(byteCount));
+}
+
+std::string TextEncoder::TrailerFor(std::uint64_t byteCount) const {
+    if (!lines_) return std::string(form_.trailer);
+    std::string trailer = Substitute(form_.trailer, "groups", lines_->GroupList(byteCount));
+    trailer = Substitute(Substitute(trailer, "name", name_), "count", std::to_string(byteCount));
+    return std::string(lines_->Ending(byteCount)) + trailer;
+}
+
+std::string TextEncoder::trailer() const {
+    if (!lines_) return std::string(form_.trailer);
+    if (statedCount_ && *statedCount_ != lines_->count())
+        throw ConversionError(kInputChangedMessage);
+    return TrailerFor(lines_->count());
+}
+
+std::size_t TextEncoder::RoomFor(std::size_t byteCount) const {
+    if (lines_) return lines_->RoomFor(byteCount);
+    const std::uint64_t longestItem = prefix_.size() + ItemBody(form_.format, 255).size();
+    std::uint64_t room = SaturatingMultiply(byteCount, longestItem);
+    // The line carried in from the last chunk may break once more than the items alone.
+    if (form_.format == OutputFormat::CByteArray)
+        room = SaturatingAdd(room, (room / (WrapThreshold + 1) + 1) * kLineBreakLength);
+    room = SaturatingAdd(room, kSlack);
+    return room > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(room);
+}
+
+char* TextEncoder::Encode(std::span<const std::uint8_t> bytes, char* out) {
+    const bool wrap = form_.lines == LineRule::AfterWidth;
+    switch (way_) {
+        case Way::Lines:
+            return lines_->Encode(bytes, out);
+        case Way::Hex:
+            EncodeHex(bytes, out);
+            return out + 2 * bytes.size();
+        case Way::Vectors:
+            return wrap ? EncodeCItems(bytes, out, *table_, lineLength_)
+                        : EncodeDecList(bytes, out, *table_);
+        case Way::Table:
+            return wrap ? AppendTableItems<true>(out, bytes, *table_, lineLength_)
+                        : AppendTableItems<false>(out, bytes, *table_, lineLength_);
+        case Way::LongPrefix:
+            return wrap ? AppendLongItems<true>(out, bytes, prefix_, *table_, lineLength_)
+                        : AppendLongItems<false>(out, bytes, prefix_, *table_, lineLength_);
+    }
+    return out;
+}
+
+std::uint64_t TextEncoder::TextSize(std::span<const std::uint8_t> bytes) const {
+    const std::uint64_t framing = HeaderFor(bytes.size()).size() + TrailerFor(bytes.size()).size();
+    if (lines_) return framing + lines_->TextSize(bytes);
+    const std::uint64_t prefixes = SaturatingMultiply(bytes.size(), prefix_.size());
+    switch (form_.format) {
+        case OutputFormat::Hex:
+            return SaturatingAdd(prefixes, 2 * static_cast<std::uint64_t>(bytes.size()));
+        case OutputFormat::Dec:
+            return SaturatingAdd(SaturatingAdd(prefixes, bytes.size()), DecimalDigits(bytes));
+        default:
+            break;
+    }
+    // Where a C line breaks depends on the order of the items: follow the line count.
+    const ItemTable& bodies = ItemTable::WithoutPrefix(form_.format);
+    std::array<std::uint64_t, 256> itemLength{};
+    for (int byte = 0; byte < 256; ++byte)
+        itemLength[byte] =
+            SaturatingAdd(prefix_.size(), bodies.length(static_cast<std::uint8_t>(byte)));
+    std::uint64_t size = framing;
+    std::uint64_t line = 0;
+    for (std::uint8_t byte : bytes) {
+        line += itemLength[byte];
+        size += itemLength[byte];
+        if (line > WrapThreshold) {
+            size += kLineBreakLength;
+            line = 0;
+        }
+    }
+    return size;
+}
+
+std::uint64_t TextEncoder::ShortestTextSize(std::uint64_t byteCount) const {
+    const std::uint64_t framing = HeaderFor(byteCount).size() + TrailerFor(byteCount).size();
+    if (lines_) return SaturatingAdd(framing, lines_->ShortestTextSize(byteCount));
+    const std::uint64_t shortestItem = prefix_.size() + ItemBody(form_.format, 0).size();
+    return SaturatingAdd(SaturatingMultiply(byteCount, shortestItem), framing);
+}
+
+}  // namespace tarnwell

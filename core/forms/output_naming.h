@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/forms/conversion_options.h"
+
+namespace tarnwell {
+
+// The last component of `path`: both "/" and "\" separate components, and a leading drive
+// part such as "C:" is dropped.
+std::string_view FileNameOf(std::string_view path);
+
+// The last component of `path` less its last extension. Both "/" and "\" separate
+// components, and a leading drive part such as "C:" is dropped.
+std::string ExtractBaseName(std::string_view path);
+
+// "Hex_", "Dec_" or "C_ByteArray_", then the input's base name, then ".txt". A source form
+// is named after what it declares, `declaredName` or else the input's default name, with the
+// language's extension: data.h, data.rs, data.java...
+std::string DefaultOutputFileName(std::string_view inputPath, OutputFormat format,
+                                  std::string_view declaredName = {});
+
+std::string_view OutputNamePrefix(OutputFormat format);
+
+}  // namespace tarnwell

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/forms/conversion_options.h"
+
+namespace tarnwell {
+
+// How one byte's number is written.
+enum class Digits {
+    UpperHex,        // 0A
+    LowerHex,        // 0a
+    SignedLowerHex,  // 0x80 to 0xFF as the negative numbers they are in a signed byte: -0x01
+    Decimal,         // 10
+};
+
+struct ItemSpelling {
+    std::string_view lead = {};  // before the digits, after any sign: "0x", "\\x", "$"
+    Digits digits = Digits::UpperHex;
+};
+
+// How the items are laid out in lines.
+enum class LineRule {
+    // One line, however long. This and AfterWidth end every item with its separator, and
+    // put the prefix before it; EveryItems puts the separator between items.
+    None,
+    // The c format: CR LF after the item whose characters (prefix, number and
+    // separator) take the line above WrapThreshold.
+    AfterWidth,
+    // `itemsPerLine` items a line; `lineBreak` takes the separator's place between lines.
+    EveryItems,
+};
+
+// The methods a form splits its items into, where a language limits the size of one: every
+// `items` items the text leaves one method and starts the next (`groupBreak`), and the
+// trailer lists them all in order, `perLine` to a line.
+struct Groups {
+    std::uint32_t items = 0;  // 0: no groups
+    std::uint32_t most = 0;   // groups the language can take at most
+    std::string_view groupBreak = {};
+    std::string_view reference = {};  // "part{group}()"
+    std::string_view listLead = {};   // before the first reference, when there is one
+    std::string_view listSeparator = {};
+    std::string_view listLineBreak = {};
+    std::uint32_t perLine = 0;
+    std::string_view tooLargeMessage = {};
+};
+
+// Which identifiers a language takes as the name of what the form declares.
+struct NameRules {
+    bool caseSensitive = true;
+    // Words the name may not be: the language's reserved words, and names that clash with
+    // what the form itself declares.
+    std::span<const std::string_view> reserved = {};
+};
+
+// One form of text: everything the encoder needs to write it. In the texts below, "{name}"
+// stands for the declared name, "{count}" for the number of bytes and "{group}" for the
+// number of a group.
+struct SourceForm {
+    OutputFormat format = OutputFormat::Hex;
+    std::string_view option = {};     // the command line's -f value
+    std::string_view extension = {};  // of the output file's proposed name, with its dot
+    bool takesPrefix = false;         // hex, dec and c put the user's prefix before each item
+
+    std::string_view header = {};
+    std::string_view firstLead = {};  // before the first item
+    ItemSpelling item = {};
+    std::string_view separator = {};  // between items on one line
+    LineRule lines = LineRule::None;
+    std::uint32_t itemsPerLine = 0;
+    std::string_view lineBreak = {};
+    std::string_view afterLast = {};  // after the last item
+    std::string_view noItems = {};    // in place of all the items when there are none
+    std::string_view trailer = {};
+    Groups groups = {};
+    NameRules names = {};
+
+    // Whether the header states the number of bytes, so that it is needed before the text.
+    bool CountFirst() const { return header.find("{count}") != std::string_view::npos; }
+};
+
+const SourceForm& FormOf(OutputFormat format);
+std::span<const SourceForm> AllForms();
+std::optional<OutputFormat> FormatByOption(std::string_view option);
+
+// The item's text without separator or prefix.
+std::string SpellItem(const ItemSpelling& spelling, std::uint8_t byte);
+
+// `text` with every "{key}" replaced by `value`.
+std::string Substitute(std::string_view text, std::string_view key, std::string_view value);
+
+}  // namespace tarnwell

@@ -1,0 +1,188 @@
+#include "core/forms/source_syntax.h"
+
+namespace tarnwell {
+
+namespace {
+
+using LeadingZero = SourceSyntax::LeadingZero;
+
+constexpr SourceSyntax CFamily(std::string_view language, std::string_view suffixes) {
+    SourceSyntax syntax;
+    syntax.language = language;
+    syntax.lineComment = "//";
+    syntax.blockOpen = "/*";
+    syntax.blockClose = "*/";
+    syntax.quotes = "\"'";
+    syntax.opensAfterEquals = true;
+    syntax.openers = "{";
+    syntax.closers = "}";
+    syntax.trailerForbids = "{";
+    syntax.digitSeparator = '_';
+    syntax.suffixes = suffixes;
+    return syntax;
+}
+
+constexpr SourceSyntax C(std::string_view language) {
+    SourceSyntax syntax = CFamily(language, "u l ul lu ll ull llu");
+    // Any declaration may come before the array, and nothing else that opens a brace.
+    syntax.opensAfterEquals = false;
+    syntax.semicolonAfterClose = true;
+    syntax.trailerForbids = "{}";
+    syntax.leadingZero = LeadingZero::Octal;
+    syntax.digitSeparator = '\'';  // C++14 and C23
+    return syntax;
+}
+
+constexpr SourceSyntax CArray() {
+    SourceSyntax syntax = C("C");
+    syntax.zeroItemWhenEmpty = true;
+    return syntax;
+}
+
+// A string literal, or else a C array in braces.
+constexpr SourceSyntax CString() {
+    SourceSyntax syntax = C("C");
+    syntax.literalName = "string literal";
+    syntax.literalQuotes = "\"";
+    syntax.literalLetters = "uUL8R";
+    syntax.literalPrefixes = "";
+    syntax.literalLettersMost = 3;  // u8R
+    syntax.plainLiterals = true;
+    // "char data[] = ", or "char data[] __attribute__((aligned(4))) = ".
+    syntax.literalOpensAfter = "])";
+    syntax.escapes = "\\\\''\"\"??a\ab\bf\fn\nr\rt\tv\v";
+    syntax.unreadEscapes = "uU";
+    syntax.hexEscapeTakesEveryDigit = true;
+    syntax.lineSplices = true;
+    return syntax;
+}
+
+constexpr SourceSyntax Rust() {
+    SourceSyntax syntax = CFamily("Rust", "u8");
+    syntax.quotes = "\"";  // a "'" may begin a lifetime
+    syntax.openers = "[";  // the first "[" may be the type's
+    syntax.closers = "]";
+    syntax.trailerForbids = "[";
+    syntax.octalPrefix = true;
+    syntax.separatorAtEnds = true;
+    syntax.suffixCaseMatters = true;
+    return syntax;
+}
+
+constexpr SourceSyntax Python() {
+    SourceSyntax syntax;
+    syntax.language = "Python";
+    syntax.lineComment = "#";
+    syntax.quotes = "\"'";
+    syntax.openers = "(";
+    syntax.closers = ")";
+    syntax.bytesLiterals = true;
+    return syntax;
+}
+
+constexpr SourceSyntax Go() {
+    SourceSyntax syntax = CFamily("Go", "");
+    syntax.separatorAfterBase = true;
+    syntax.quotes = "\"'`";
+    syntax.octalPrefix = true;
+    syntax.leadingZero = LeadingZero::Octal;
+    return syntax;
+}
+
+constexpr SourceSyntax CSharp() {
+    SourceSyntax syntax = CFamily("C#", "u l ul lu");
+    syntax.separatorAfterBase = true;
+    syntax.casts = true;
+    return syntax;
+}
+
+constexpr SourceSyntax Java() {
+    SourceSyntax syntax = CFamily("Java", "l");
+    // This program's Java form returns "new byte[] { ... }" from one method per part.
+    syntax.opensAfter = "]";
+    syntax.manyArrays = true;
+    syntax.arrayType = "byte[]";
+    syntax.leadingZero = LeadingZero::Octal;
+    syntax.casts = true;
+    syntax.negatives = true;
+    return syntax;
+}
+
+constexpr SourceSyntax Js() {
+    SourceSyntax syntax = CFamily("JavaScript", "");
+    syntax.quotes = "\"'`";
+    syntax.openers = "([";
+    syntax.closers = ")]";
+    syntax.trailerForbids = "[";
+    syntax.octalPrefix = true;
+    syntax.leadingZero = LeadingZero::Refused;  // an error in modules and strict code
+    return syntax;
+}
+
+constexpr SourceSyntax Pascal() {
+    SourceSyntax syntax;
+    syntax.language = "Pascal";
+    syntax.lineComment = "//";
+    syntax.blockOpen = "{";
+    syntax.blockClose = "}";
+    syntax.otherBlockOpen = "(*";
+    syntax.otherBlockClose = "*)";
+    syntax.quotes = "'";
+    syntax.backslashEscapes = false;
+    // Free Pascal's Delphi mode puts a dynamic array's items in brackets.
+    syntax.openers = "([";
+    syntax.closers = ")]";
+    syntax.hexPrefix = false;
+    syntax.binaryPrefix = false;
+    syntax.hexSign = "$";
+    syntax.octalSign = "&";
+    syntax.binarySign = "%";
+    return syntax;
+}
+
+}  // namespace
+
+const SourceSyntax kCSyntax = C("C");
+const SourceSyntax kCArraySyntax = CArray();
+const SourceSyntax kCppSyntax = C("C++");
+const SourceSyntax kRustSyntax = Rust();
+const SourceSyntax kPythonSyntax = Python();
+const SourceSyntax kGoSyntax = Go();
+const SourceSyntax kCSharpSyntax = CSharp();
+const SourceSyntax kJavaSyntax = Java();
+const SourceSyntax kJsSyntax = Js();
+const SourceSyntax kPascalSyntax = Pascal();
+const SourceSyntax kCStringSyntax = CString();
+
+const SourceSyntax* SourceSyntaxOf(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::Hex:
+        case OutputFormat::Dec:
+            return nullptr;
+        case OutputFormat::CByteArray:
+            return &kCSyntax;
+        case OutputFormat::CArray:
+            return &kCArraySyntax;
+        case OutputFormat::Cpp:
+            return &kCppSyntax;
+        case OutputFormat::Rust:
+            return &kRustSyntax;
+        case OutputFormat::Python:
+            return &kPythonSyntax;
+        case OutputFormat::Go:
+            return &kGoSyntax;
+        case OutputFormat::CSharp:
+            return &kCSharpSyntax;
+        case OutputFormat::Java:
+            return &kJavaSyntax;
+        case OutputFormat::Js:
+            return &kJsSyntax;
+        case OutputFormat::Pascal:
+            return &kPascalSyntax;
+        case OutputFormat::CString:
+            return &kCStringSyntax;
+    }
+    return nullptr;
+}
+
+}  // namespace tarnwell

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/forms/conversion_options.h"
+
+namespace tarnwell {
+
+// How a language spells an array of bytes, as far as reading one back needs: its comments,
+// its strings, where the array opens and closes, and how a byte is written in it. One
+// reader (SourceReader) reads every language from such a description.
+struct SourceSyntax {
+    // The language's name in messages ("\"09\" is not a valid C integer").
+    std::string_view language;
+
+    // Comments: a line comment's opener and up to two kinds of block comment, each opener
+    // and closer one or two characters long; empty where the language has none.
+    std::string_view lineComment;
+    std::string_view blockOpen, blockClose;
+    std::string_view otherBlockOpen, otherBlockClose;
+
+    // Strings and character literals in the text around the array, skipped whole so that
+    // what they hold does not count: their quotes, and whether "\" escapes in them.
+    std::string_view quotes;
+    bool backslashEscapes = true;
+
+    // Where the array opens: the first opener, or (in the languages that open blocks before
+    // it) the first after an "=". An opener right after another one wraps the array in both,
+    // as "new Uint8Array([...])" does. Each opener pairs with the closer at the same place.
+    bool opensAfterEquals = true;
+    // Characters after which an opener opens an array too, "=" or not (Java's "new byte[] {").
+    std::string_view opensAfter;
+    std::string_view openers;
+    std::string_view closers;
+    // C: the array's "}" needs a ";", and text after it is declarations without braces.
+    bool semicolonAfterClose = false;
+    // Characters that, after the array, can only begin a second one.
+    std::string_view trailerForbids;
+    // Java: every array in the text, in order, as the parts of one. A text without any must
+    // at least name the array's type (blanks aside), as this program's form for no bytes does.
+    bool manyArrays = false;
+    std::string_view arrayType;
+    // C forbids an empty initialiser: our c-array form writes no bytes as the one item 0,
+    // with a length "= 0;" declared after the array.
+    bool zeroItemWhenEmpty = false;
+
+    // Items: numbers separated by ",", or (Python) bytes literals side by side.
+    bool bytesLiterals = false;
+
+    // String literals that list the bytes, side by side: what messages call one, the letters
+    // that may begin one (at most literalLettersMost, no letter twice in a row), the
+    // prefixes of them that are read (lower case, blank-separated; an "r" makes a literal
+    // raw), and whether a literal without a prefix is one (C: any prefix is refused).
+    std::string_view literalName = "bytes literal";
+    std::string_view literalQuotes = "\"'";
+    std::string_view literalLetters = "bBrR";
+    std::string_view literalPrefixes = "b br rb";
+    std::size_t literalLettersMost = 2;
+    bool plainLiterals = false;
+    // C: a string literal is the array where the token before the "=" is one of these
+    // ("char data[] = "), and not a pointer's initialiser; the first in braces is one too.
+    std::string_view literalOpensAfter;
+    // Escapes: each letter after a "\" followed by the character it stands for; those that
+    // are refused by name (C's universal character names); and whether "\x" takes every
+    // hexadecimal digit after it, as C's does, or two.
+    std::string_view escapes = "\\\\''\"\"a\ab\bf\fn\nr\rt\tv\v";
+    std::string_view unreadEscapes;
+    bool hexEscapeTakesEveryDigit = false;
+    // C: a "\" at the end of a line joins it to the next, anywhere in the text, before the
+    // text is cut into tokens.
+    bool lineSplices = false;
+
+    // Numbers. Base prefixes after a "0" (x, o, b, either case), or a sign before the
+    // digits (Pascal's $, &, %); what a leading 0 means; the separator allowed between
+    // digits; the suffixes allowed, blank-separated.
+    bool hexPrefix = true;
+    bool octalPrefix = false;
+    bool binaryPrefix = true;
+    enum class LeadingZero { Octal, Decimal, Refused } leadingZero = LeadingZero::Decimal;
+    std::string_view hexSign, octalSign, binarySign;
+    char digitSeparator = '\0';
+    bool separatorAtEnds = false;     // Rust: "0x_ff_"
+    bool separatorAfterBase = false;  // Go, C#: "0x_ff"
+    std::string_view suffixes;
+    bool suffixCaseMatters = false;
+    // "(byte) 0xFF" (C#, Java); Java's bytes are signed, so -128 to -1 stand for 128 to 255.
+    bool casts = false;
+    bool negatives = false;
+};
+
+extern const SourceSyntax kCSyntax;
+extern const SourceSyntax kCArraySyntax;
+extern const SourceSyntax kCppSyntax;
+extern const SourceSyntax kRustSyntax;
+extern const SourceSyntax kPythonSyntax;
+extern const SourceSyntax kGoSyntax;
+extern const SourceSyntax kCSharpSyntax;
+extern const SourceSyntax kJavaSyntax;
+extern const SourceSyntax kJsSyntax;
+extern const SourceSyntax kPascalSyntax;
+extern const SourceSyntax kCStringSyntax;
+
+// How the format is read back, if it is source code; null for the others.
+const SourceSyntax* SourceSyntaxOf(OutputFormat format);
+
+}  // namespace tarnwell

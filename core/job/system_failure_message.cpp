@@ -1,0 +1,54 @@
+#include "core/job/system_failure_message.h"
+
+#include <new>
+#include <string>
+
+#include "core/text/messages.h"
+
+namespace tarnwell {
+
+namespace {
+
+std::string Reason(const SystemFailure& failure) {
+    return failure.fileInUse() ? std::string(kFileInUseDescription) : failure.description();
+}
+
+// "Stream write error" alone where the system gave no reason.
+std::string WithReason(const char* words, const std::string& reason) {
+    return reason.empty() ? std::string(words) : std::string(words) + ". " + reason;
+}
+
+ConversionError FileError(const char* words, const SystemFailure& failure) {
+    if (failure.path()) return ConversionError(words, *failure.path(), Reason(failure));
+    // Standard input has no path of its own; the message names it so.
+    return ConversionError(std::string(words) + " \"" + kStandardInputName + "\". " +
+                           Reason(failure));
+}
+
+}  // namespace
+
+ConversionError ErrorFor(const SystemFailure& failure) {
+    switch (failure.step()) {
+        case FailedStep::Open:
+            return FileError(kCannotOpenFileWords, failure);
+        case FailedStep::Create:
+            return FileError(kCannotCreateFileWords, failure);
+        case FailedStep::Read:
+            return ConversionError(WithReason(kReadErrorMessage, Reason(failure)));
+        case FailedStep::Write:
+            break;
+    }
+    return ConversionError(WithReason(kWriteErrorMessage, Reason(failure)));
+}
+
+void RaisingConversionErrors(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const SystemFailure& failure) {
+        throw ErrorFor(failure);
+    } catch (const std::bad_alloc&) {
+        ThrowOutOfMemory();
+    }
+}
+
+}  // namespace tarnwell

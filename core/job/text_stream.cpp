@@ -1,0 +1,124 @@
+#include "core/job/text_stream.h"
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+#include "core/text/conversion_error.h"
+#include "core/job/held_input.h"
+#include "core/encode/text_encoder.h"
+
+namespace tarnwell {
+
+namespace {
+
+// Bytes encoded per step. Measured here from 64 KiB to 1 MiB: 128 KiB keeps the bytes and
+// their text in the processor's caches while the kernel copies the text out.
+constexpr std::size_t kChunkBytes = 128 << 10;
+// A prefix so long that a chunk's text would outgrow this takes fewer bytes a step.
+constexpr std::size_t kLargestChunkText = 8 << 20;
+
+constexpr std::size_t kSmallestFileChunkBytes = 4 << 10;
+
+// The encoder with a buffer for one chunk's text. The header goes out with the first
+// chunk's text rather than in a write of its own.
+class ChunkEncoder {
+  public:
+    // Takes at most `largestChunk` bytes a step; `byteCount` is the input's size where known.
+    ChunkEncoder(const ConversionOptions& options, std::optional<std::uint64_t> byteCount,
+                 std::uint64_t largestChunk)
+        : encoder_(options, byteCount) {
+        chunkBytes_ =
+            static_cast<std::size_t>(std::clamp<std::uint64_t>(largestChunk, 1, kChunkBytes));
+        while (chunkBytes_ > 1 && encoder_.RoomFor(chunkBytes_) > kLargestChunkText)
+            chunkBytes_ /= 2;
+        text_.resize(encoder_.header().size() + encoder_.RoomFor(chunkBytes_));
+        pendingHeader_ = encoder_.header();
+    }
+
+    std::size_t chunkBytes() const { return chunkBytes_; }
+
+    void Encode(std::span<const std::uint8_t> bytes, TextSink& sink) {
+        Send(encoder_.Encode(bytes, Start()), sink);
+    }
+
+    void Finish(TextSink& sink) {
+        const std::string trailer = encoder_.trailer();
+        Send(std::copy(trailer.begin(), trailer.end(), Start()), sink);
+    }
+
+  private:
+    // Where the next text goes: after the header, while that has not gone out yet.
+    char* Start() {
+        char* out = std::copy(pendingHeader_.begin(), pendingHeader_.end(), text_.data());
+        pendingHeader_ = {};
+        return out;
+    }
+
+    void Send(const char* end, TextSink& sink) {
+        if (end != text_.data())
+            sink.Write({text_.data(), static_cast<std::size_t>(end - text_.data())});
+    }
+
+    TextEncoder encoder_;
+    std::size_t chunkBytes_;
+    // Working memory of a few megabytes at most: only inputs held whole are checked
+    // against the memory the system has available.
+    std::vector<char> text_;
+    std::string_view pendingHeader_;
+};
+
+}  // namespace
+
+void StopIfAsked(const ConversionObserver* observer) {
+    if (observer && observer->StopRequested()) throw JobStopped{};
+}
+
+std::size_t ChunkBytesFor(std::optional<std::uint64_t> size, std::size_t largest) {
+    if (!size) return largest;
+    return static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(std::bit_ceil(*size + 1), kSmallestFileChunkBytes, largest));
+}
+
+void ReportProgress(ConversionObserver* observer, std::uint64_t done,
+                    std::optional<std::uint64_t> size) {
+    if (!observer) return;
+    observer->Progressed(done, size);
+    StopIfAsked(observer);
+}
+
+void StreamText(InputFile& input, const ConversionOptions& options, TextSink& sink,
+                std::uint64_t byteLimit, ConversionObserver* observer) {
+    // A form whose header states the number of bytes cannot start its text before the end
+    // of an input of unknown size (a pipe): that input is read whole first.
+    if (TextEncoder::NeedsCountFirst(options) && !input.knownSize()) {
+        const PageBuffer bytes = ReadWholeInput(input, byteLimit);
+        StreamText(bytes.bytes(), options, sink, observer);
+        return;
+    }
+    const std::optional<std::uint64_t> size = input.knownSize();
+    ChunkEncoder encoder(options, size, ChunkBytesFor(size, kChunkBytes));
+    std::vector<char> bytes(encoder.chunkBytes());
+    std::uint64_t total = 0;
+    while (const std::size_t got = input.ReadChunk(bytes.data(), encoder.chunkBytes())) {
+        total += got;
+        if (total > byteLimit) throw ConversionError(kInputTooLargeMessage);
+        encoder.Encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), got}, sink);
+        ReportProgress(observer, total, size);
+    }
+    encoder.Finish(sink);
+}
+
+void StreamText(std::span<const std::uint8_t> bytes, const ConversionOptions& options,
+                TextSink& sink, ConversionObserver* observer) {
+    ChunkEncoder encoder(options, bytes.size(), bytes.size());
+    for (std::size_t done = 0; done < bytes.size();) {
+        const std::size_t size = std::min(encoder.chunkBytes(), bytes.size() - done);
+        encoder.Encode(bytes.subspan(done, size), sink);
+        done += size;
+        ReportProgress(observer, done, bytes.size());
+    }
+    encoder.Finish(sink);
+}
+
+}  // namespace tarnwell
