@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/text/decoded_text.h"
+#include "core/decode/decoded_text.h"
 #include "core/forms/source_syntax.h"
 
 namespace tarnwell {

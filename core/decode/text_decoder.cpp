@@ -20,7 +20,7 @@
 #include <cstring>
 
 #include "core/text/conversion_error.h"
-#include "core/text/decoded_text.h"
+#include "core/decode/decoded_text.h"
 #include "core/platform/code_page.h"
 #include "core/forms/source_forms.h"
 #include "core/decode/source_reader.h"

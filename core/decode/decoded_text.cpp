@@ -1,4 +1,4 @@
-#include "core/text/decoded_text.h"
+#include "core/decode/decoded_text.h"
 
 #include "core/text/conversion_error.h"
 
