@@ -40,7 +40,8 @@ struct TextPlan {
 //   in the old file's place: the file is emptied once its room is checked and then written; a
 //   failure part-way leaves the part written. The input itself is read whole first, after a
 //   check of the memory the system has.
-// Failures are raised as SystemFailure.
+// Failures are raised as SystemFailure, and those of reading an input whole as ReadWholeInput
+// raises them.
 class WholeOutput final : public TextSink {
   public:
     // Opens the output at `path` for the text of `input` and makes the choice. Raises
