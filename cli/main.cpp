@@ -1,6 +1,4 @@
 // tarnwell-convert: the command-line companion of the Tarnwell Converter window.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
@@ -14,15 +12,15 @@
 #include "cli/inputs_kept.h"
 #include "cli/prefix_warning.h"
 #include "cli/quoted_name.h"
-#include "core/text/conversion_error.h"
-#include "core/text/error_text.h"
 #include "core/job/file_conversion.h"
-#include "core/platform/code_page.h"
-#include "core/platform/input_file.h"
-#include "core/platform/output_file.h"
 #include "core/job/reverse_conversion.h"
 #include "core/job/system_failure_message.h"
 #include "core/job/text_stream.h"
+#include "core/platform/code_page.h"
+#include "core/platform/input_file.h"
+#include "core/platform/output_file.h"
+#include "core/text/conversion_error.h"
+#include "core/text/error_text.h"
 #include "core/version.h"
 
 namespace {
@@ -65,7 +63,7 @@ void Convert(const std::string& inputPath, const std::optional<std::filesystem::
             return;
         }
         // As other filters do, the output leaves as the input is read.
-        DescriptorSink standardOutput(STDOUT_FILENO);
+        StandardOutput standardOutput;
         if (reverse)
             StreamBytes(input, options, standardOutput);
         else

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/text/conversion_error.h"
 #include "core/job/input_limit.h"
 #include "core/platform/available_memory.h"
+#include "core/text/conversion_error.h"
 
 namespace tarnwell {
 
@@ -13,7 +13,15 @@ namespace {
 // Reads of unknown length check memory again after each such step.
 constexpr std::uint64_t kGrowthStep = 64 << 20;
 
-PageBuffer ReadToEnd(InputFile& input, std::uint64_t limit) {
+// Reads the next bytes into `room` and returns how many, 0 at the end.
+std::size_t ReadInto(ByteSource& input, std::span<char> room) {
+    const std::span<const char> got = input.Next(room);
+    // A source that holds its bytes already shows them where they are.
+    if (got.data() != room.data()) std::copy(got.begin(), got.end(), room.begin());
+    return got.size();
+}
+
+PageBuffer ReadToEnd(ByteSource& input, std::uint64_t limit) {
     // Room for one byte past the limit tells a stream that is too large from one that just
     // fits. The buffer grows a step at a time, each step checked against free memory.
     const std::uint64_t mostRoom = limit == kNoInputLimit ? limit : limit + 1;
@@ -24,7 +32,7 @@ PageBuffer ReadToEnd(InputFile& input, std::uint64_t limit) {
             EnsureMemoryAvailable(kGrowthStep);
             buffer.Grow(std::min(buffer.capacity() + kGrowthStep, mostRoom));
         }
-        const std::size_t got = input.ReadChunk(buffer.data() + done, buffer.capacity() - done);
+        const std::size_t got = ReadInto(input, {buffer.data() + done, buffer.capacity() - done});
         if (got == 0) break;
         done += got;
         if (done > limit) throw ConversionError(kInputTooLargeMessage);
@@ -35,12 +43,12 @@ PageBuffer ReadToEnd(InputFile& input, std::uint64_t limit) {
 
 }  // namespace
 
-void CheckKnownSizeWithin(const InputFile& input, std::uint64_t limit) {
+void CheckKnownSizeWithin(const ByteSource& input, std::uint64_t limit) {
     if (input.knownSize() && *input.knownSize() > limit)
         throw ConversionError(kInputTooLargeMessage);
 }
 
-PageBuffer ReadWholeInput(InputFile& input, std::uint64_t limit) {
+PageBuffer ReadWholeInput(ByteSource& input, std::uint64_t limit) {
     if (!input.knownSize()) return ReadToEnd(input, limit);
     CheckKnownSizeWithin(input, limit);
     const std::uint64_t size = *input.knownSize();
@@ -48,7 +56,7 @@ PageBuffer ReadWholeInput(InputFile& input, std::uint64_t limit) {
     PageBuffer buffer = PageBuffer::Allocate(size);
     buffer.Prepare(0, size);
     for (std::uint64_t done = 0; done < size;)
-        done += input.ReadChunk(buffer.data() + done, static_cast<std::size_t>(size - done));
+        done += ReadInto(input, {buffer.data() + done, static_cast<std::size_t>(size - done)});
     buffer.set_size(size);
     return buffer;
 }

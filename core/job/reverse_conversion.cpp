@@ -1,18 +1,11 @@
 #include "core/job/reverse_conversion.h"
 
-#include <algorithm>
-#include <bit>
-#include <functional>
 #include <vector>
 
-#include "core/text/conversion_error.h"
-#include "core/job/held_input.h"
-#include "core/job/input_limit.h"
-#include "core/platform/output_file.h"
-#include "core/platform/pending_output.h"
-#include "core/job/system_failure_message.h"
 #include "core/decode/text_decoder.h"
 #include "core/job/text_stream.h"
+#include "core/job/whole_output.h"
+#include "core/text/conversion_error.h"
 
 namespace tarnwell {
 
@@ -21,23 +14,20 @@ namespace {
 // Text read per step: the text and its bytes stay in the processor's caches.
 constexpr std::size_t kChunkText = 256 << 10;
 
-// Fills the room given with the next piece of text and returns its length, 0 at the end.
-using TextSource = std::function<std::size_t(char*, std::size_t)>;
-
-void DecodeToSink(TextDecoder& decoder, const TextSource& read, std::optional<std::uint64_t> size,
-                  TextSink& sink, ConversionObserver* observer = nullptr) {
-    const std::size_t chunk = ChunkBytesFor(size, kChunkText);
-    std::vector<char> text(chunk);
+void DecodeToSink(TextDecoder& decoder, ByteSource& input, TextSink& sink,
+                  ConversionObserver* observer = nullptr) {
+    const std::optional<std::uint64_t> size = input.knownSize();
+    std::vector<char> room(ChunkBytesFor(size, kChunkText));
     // A piece of text lists at most one byte more than it has characters (see Decode); Finish
     // adds one.
-    std::vector<char> bytes(chunk + 1);
+    std::vector<char> bytes(room.size() + 1);
     auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
     std::uint64_t textRead = 0;
     try {
-        while (const std::size_t got = read(text.data(), chunk)) {
-            const std::size_t decoded = decoder.Decode({text.data(), got}, out);
+        for (std::span<const char> text; !(text = input.Next(room)).empty();) {
+            const std::size_t decoded = decoder.Decode({text.data(), text.size()}, out);
             if (decoded != 0) sink.Write({bytes.data(), decoded});
-            textRead += got;
+            textRead += text.size();
             ReportProgress(observer, textRead, size);
         }
         if (const std::size_t decoded = decoder.Finish(out)) sink.Write({bytes.data(), decoded});
@@ -49,60 +39,19 @@ void DecodeToSink(TextDecoder& decoder, const TextSource& read, std::optional<st
     }
 }
 
-void DecodeToSink(TextDecoder& decoder, InputFile& input, TextSink& sink,
-                  ConversionObserver* observer = nullptr) {
-    DecodeToSink(
-        decoder, [&](char* room, std::size_t size) { return input.ReadChunk(room, size); },
-        input.knownSize(), sink, observer);
-}
-
-// Where the output cannot be replaced whole, the bytes are written straight to it as they
-// are decoded: an error part-way then leaves the bytes before it. A file decoded onto
-// itself is read whole first.
-void ReverseConvertInPlace(TextDecoder& decoder, InputFile& input, OutputFile& output,
-                           ConversionObserver* observer) {
-    StopIfAsked(observer);
-    ProgressOnly progress(observer);
-    if (output.isInput()) {
-        const PageBuffer text = ReadWholeInput(input, kNoInputLimit);
-        std::size_t done = 0;
-        const auto read = [&](char* room, std::size_t size) {
-            const std::size_t piece = std::min(size, text.size() - done);
-            std::copy_n(text.data() + done, piece, room);
-            done += piece;
-            return piece;
-        };
-        output.EmptyFor(0);
-        DecodeToSink(decoder, read, text.size(), output, &progress);
-    } else {
-        output.EmptyFor(0);
-        DecodeToSink(decoder, input, output, &progress);
-    }
-    output.Close();
-}
-
+// The size of the bytes is known only once the text is read: no room is checked before, and
+// an output written in place is emptied for no bytes.
 void ReverseConvert(InputFile& input, const std::filesystem::path& outputPath,
                     const ConversionOptions& options, ConversionObserver* observer) {
     TextDecoder decoder(options);  // an ambiguous prefix is refused before anything is touched
-    if (PathIsFree(outputPath)) {
-        if (auto pending = PendingOutput::Begin(outputPath)) {
-            DecodeToSink(decoder, input, *pending, observer);
-            input.Close();
-            pending->Publish();
-            return;
-        }
-    }
-    // A missing folder is reported by the path's own error.
-    OutputFile output(outputPath, &input);
-    auto replacement = PendingOutput::BeginReplacing(output);
-    if (!replacement) return ReverseConvertInPlace(decoder, input, output, observer);
-    DecodeToSink(decoder, input, *replacement, observer);
-    replacement->Replace(output);
+    WholeOutput output(outputPath, input, TextPlan{}, observer);
+    DecodeToSink(decoder, output.input(), output, output.observer());
+    output.Commit();
 }
 
 }  // namespace
 
-void StreamBytes(InputFile& input, const ConversionOptions& options, TextSink& sink) {
+void StreamBytes(ByteSource& input, const ConversionOptions& options, TextSink& sink) {
     TextDecoder decoder(options);
     DecodeToSink(decoder, input, sink);
 }
@@ -110,12 +59,7 @@ void StreamBytes(InputFile& input, const ConversionOptions& options, TextSink& s
 ConversionOutcome ReverseConvertInput(InputFile& input, const std::filesystem::path& outputPath,
                                       const ConversionOptions& options,
                                       ConversionObserver* observer) {
-    try {
-        RaisingConversionErrors([&] { ReverseConvert(input, outputPath, options, observer); });
-    } catch (const JobStopped&) {
-        return ConversionOutcome::Stopped;
-    }
-    return ConversionOutcome::Completed;
+    return OutcomeOf([&] { ReverseConvert(input, outputPath, options, observer); });
 }
 
 }  // namespace tarnwell

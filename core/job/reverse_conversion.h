@@ -2,8 +2,9 @@
 
 #include <filesystem>
 
-#include "core/job/conversion_observer.h"
 #include "core/forms/conversion_options.h"
+#include "core/job/conversion_observer.h"
+#include "core/platform/byte_source.h"
 #include "core/platform/input_file.h"
 #include "core/platform/text_sink.h"
 
@@ -12,7 +13,7 @@ namespace tarnwell {
 // Reads the input's text a chunk at a time and hands the bytes it lists to `sink` as they
 // are decoded, so memory stays the same whatever the text's size. Raises the decoder's
 // ConversionError where the text breaks the format, after the bytes before the fault.
-void StreamBytes(InputFile& input, const ConversionOptions& options, TextSink& sink);
+void StreamBytes(ByteSource& input, const ConversionOptions& options, TextSink& sink);
 
 // Writes the bytes that the input's text lists to the output path, replacing any file there.
 // The bytes are written aside and put at the path only once the whole text has been read

@@ -4,9 +4,10 @@
 #include <bit>
 #include <vector>
 
-#include "core/text/conversion_error.h"
-#include "core/job/held_input.h"
 #include "core/encode/text_encoder.h"
+#include "core/job/held_input.h"
+#include "core/job/system_failure_message.h"
+#include "core/text/conversion_error.h"
 
 namespace tarnwell {
 
@@ -70,6 +71,15 @@ class ChunkEncoder {
 
 }  // namespace
 
+ConversionOutcome OutcomeOf(const std::function<void()>& job) {
+    try {
+        RaisingConversionErrors(job);
+    } catch (const JobStopped&) {
+        return ConversionOutcome::Stopped;
+    }
+    return ConversionOutcome::Completed;
+}
+
 void StopIfAsked(const ConversionObserver* observer) {
     if (observer && observer->StopRequested()) throw JobStopped{};
 }
@@ -87,23 +97,24 @@ void ReportProgress(ConversionObserver* observer, std::uint64_t done,
     StopIfAsked(observer);
 }
 
-void StreamText(InputFile& input, const ConversionOptions& options, TextSink& sink,
+void StreamText(ByteSource& input, const ConversionOptions& options, TextSink& sink,
                 std::uint64_t byteLimit, ConversionObserver* observer) {
     // A form whose header states the number of bytes cannot start its text before the end
     // of an input of unknown size (a pipe): that input is read whole first.
     if (TextEncoder::NeedsCountFirst(options) && !input.knownSize()) {
         const PageBuffer bytes = ReadWholeInput(input, byteLimit);
-        StreamText(bytes.bytes(), options, sink, observer);
+        HeldBytes held({bytes.data(), bytes.size()});
+        StreamText(held, options, sink, byteLimit, observer);
         return;
     }
     const std::optional<std::uint64_t> size = input.knownSize();
     ChunkEncoder encoder(options, size, ChunkBytesFor(size, kChunkBytes));
-    std::vector<char> bytes(encoder.chunkBytes());
+    std::vector<char> room(encoder.chunkBytes());
     std::uint64_t total = 0;
-    while (const std::size_t got = input.ReadChunk(bytes.data(), encoder.chunkBytes())) {
-        total += got;
+    for (std::span<const char> bytes; !(bytes = input.Next(room)).empty();) {
+        total += bytes.size();
         if (total > byteLimit) throw ConversionError(kInputTooLargeMessage);
-        encoder.Encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), got}, sink);
+        encoder.Encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, sink);
         ReportProgress(observer, total, size);
     }
     encoder.Finish(sink);
@@ -111,14 +122,8 @@ void StreamText(InputFile& input, const ConversionOptions& options, TextSink& si
 
 void StreamText(std::span<const std::uint8_t> bytes, const ConversionOptions& options,
                 TextSink& sink, ConversionObserver* observer) {
-    ChunkEncoder encoder(options, bytes.size(), bytes.size());
-    for (std::size_t done = 0; done < bytes.size();) {
-        const std::size_t size = std::min(encoder.chunkBytes(), bytes.size() - done);
-        encoder.Encode(bytes.subspan(done, size), sink);
-        done += size;
-        ReportProgress(observer, done, bytes.size());
-    }
-    encoder.Finish(sink);
+    HeldBytes held({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    StreamText(held, options, sink, kNoInputLimit, observer);
 }
 
 }  // namespace tarnwell

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
-#include "core/job/conversion_observer.h"
 #include "core/forms/conversion_options.h"
+#include "core/job/conversion_observer.h"
 #include "core/job/input_limit.h"
-#include "core/platform/input_file.h"
+#include "core/platform/byte_source.h"
 #include "core/platform/text_sink.h"
 
 namespace tarnwell {
@@ -15,19 +16,9 @@ namespace tarnwell {
 // ConversionOutcome::Stopped once everything it made has been let go.
 struct JobStopped {};
 
-// Passes progress on, but never a stop: once a file written in place has been emptied, its
-// old content is gone, and only finishing the text leaves a whole file.
-class ProgressOnly final : public ConversionObserver {
-  public:
-    explicit ProgressOnly(ConversionObserver* observer) : observer_(observer) {}
-    void Progressed(std::uint64_t inputBytesDone, std::optional<std::uint64_t> inputSize) override {
-        if (observer_) observer_->Progressed(inputBytesDone, inputSize);
-    }
-    bool StopRequested() const override { return false; }
-
-  private:
-    ConversionObserver* observer_;
-};
+// Runs a file job: its outcome, with the platform's failures raised as the ConversionError the
+// user sees.
+ConversionOutcome OutcomeOf(const std::function<void()>& job);
 
 // The bytes a step takes from an input of `size` bytes, where known, at most `largest`: a
 // short input takes buffers of its own size, which cost less to clear than full ones in a
@@ -45,7 +36,7 @@ void StopIfAsked(const ConversionObserver* observer);
 // Reads the input to its end a chunk at a time and hands its text to `sink` as it is made,
 // so memory stays the same whatever the input's size. Raises "Out of memory while
 // expanding memory stream" once more than `byteLimit` bytes have come.
-void StreamText(InputFile& input, const ConversionOptions& options, TextSink& sink,
+void StreamText(ByteSource& input, const ConversionOptions& options, TextSink& sink,
                 std::uint64_t byteLimit = kNoInputLimit, ConversionObserver* observer = nullptr);
 
 // The text of bytes in memory, handed to `sink` a chunk at a time.

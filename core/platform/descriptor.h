@@ -1,44 +1,42 @@
 #pragma once
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdint>
 #include <utility>
 
 namespace tarnwell {
 
-// An open file descriptor with one owner, closed when the owner goes.
+struct SystemHandle;
+
+// An open file of the system's with one owner, closed when the owner goes. What it holds is
+// the system side's own business (a file descriptor on POSIX): only that side makes one or
+// reads it, through SystemHandle.
 class Descriptor {
   public:
     Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() { Reset(); }
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor(Descriptor&& other) noexcept : handle_(std::exchange(other.handle_, kNone)) {}
     Descriptor& operator=(Descriptor&& other) noexcept {
         if (this != &other) {
             Reset();
-            fd_ = std::exchange(other.fd_, -1);
+            handle_ = std::exchange(other.handle_, kNone);
         }
         return *this;
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
 
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
+    bool valid() const { return handle_ != kNone; }
 
-    void Reset() {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-    }
-    // Closing can report a write that failed late (a full disk on a network share).
-    bool Close() {
-        const int fd = std::exchange(fd_, -1);
-        return fd < 0 || close(fd) == 0 || errno == EINTR;
-    }
+    void Reset();
+    // False where closing reports a write that failed late (a full disk on a network share).
+    bool Close();
 
   private:
-    int fd_ = -1;
+    friend struct SystemHandle;
+
+    // Wide enough for any system's handle; -1 is none on POSIX and Win32 alike.
+    static constexpr std::intptr_t kNone = -1;
+    std::intptr_t handle_ = kNone;
 };
 
 }  // namespace tarnwell

@@ -10,15 +10,10 @@
 
 namespace tarnwell {
 
-// Hands text to a descriptor that someone else owns, such as standard output. Raises a
-// Write failure.
-class DescriptorSink : public TextSink {
+// Hands text to the process's standard output, which it leaves open. Raises a Write failure.
+class StandardOutput final : public TextSink {
   public:
-    explicit DescriptorSink(int fd) : fd_(fd) {}
     void Write(std::string_view text) override;
-
-  private:
-    int fd_;
 };
 
 // An output where it stands, opened and locked: the file the text replaces whole (see

@@ -50,7 +50,7 @@ class PendingOutput : public TextSink {
   private:
     PendingOutput(std::filesystem::path path, std::filesystem::path target, Descriptor fd);
     // Takes the identity of the file open at `existing`; false where it cannot.
-    bool TakeIdentityOf(int existing);
+    bool TakeIdentityOf(const Descriptor& existing);
     void RenameOver();
 
     std::filesystem::path path_;    // as given, for messages

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "core/encode/byte_formatter.h"
-#include "core/text/conversion_error.h"
 #include "core/platform/available_memory.h"
 #include "core/platform/code_page.h"
+#include "core/text/conversion_error.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {
@@ -91,14 +91,21 @@ TEST_F(ConvertFileTest, NewAndExistingOutputsGetTheSameText) {
     }
 }
 
+// Replaced whole, its bytes read as the text is staged; or, with a second name, in place, its
+// bytes read whole first and the file emptied for exactly their text.
 TEST_F(ConvertFileTest, ConvertingAFileOntoItselfReplacesItWithItsText) {
-    const auto bytes = test::RandomBytes(100000, 7);
-    WriteFile(dir / "self.bin", test::AsString(bytes));
-    ConvertFile(dir / "self.bin", dir / "self.bin", {OutputFormat::Dec, false, ""});
-    const std::string text = ReadFile(dir / "self.bin");
+    const auto bytes = test::RandomBytes(400000, 7);
     std::string expected;
     for (auto byte : bytes) expected += std::to_string(byte) + ",";
-    EXPECT_EQ(text, expected);
+    for (const bool inPlace : {false, true}) {
+        WriteFile(dir / "self.bin", test::AsString(bytes));
+        if (inPlace) std::filesystem::create_hard_link(dir / "self.bin", dir / "second-name.bin");
+        ConvertFile(dir / "self.bin", dir / "self.bin", {OutputFormat::Dec, false, ""});
+        EXPECT_EQ(ReadFile(dir / "self.bin"), expected) << (inPlace ? "in place" : "replaced");
+        if (inPlace) {
+            EXPECT_EQ(ReadFile(dir / "second-name.bin"), expected);
+        }
+    }
 }
 
 TEST_F(ConvertFileTest, NewOutputGetsTheUsualPermissions) {

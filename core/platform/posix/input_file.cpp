@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "core/platform/posix/system_handle.h"
 #include "core/platform/system_failure.h"
 
 namespace tarnwell {
@@ -42,7 +43,7 @@ bool PathStillNames(const std::filesystem::path& path, int fd) {
 
 }  // namespace
 
-InputFile::InputFile(int fd) : fd_(fd) {}
+InputFile::InputFile(Descriptor fd) : fd_(std::move(fd)) {}
 
 InputFile::InputFile(const std::filesystem::path& path) : InputFile(Open(path)) {}
 
@@ -50,7 +51,7 @@ InputFile InputFile::Open(const std::filesystem::path& path) {
     for (int attempt = 1;; ++attempt) {
         const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) throw SystemFailure(FailedStep::Open, path, errno);
-        InputFile input(fd);
+        InputFile input(OwnFd(fd));
         // Others may read along with us, but nobody writes while we read. The size is taken
         // only once we hold the lock, so a writer that finished just before cannot cut it
         // short.
@@ -65,7 +66,7 @@ InputFile InputFile::Open(const std::filesystem::path& path) {
 InputFile InputFile::StandardInput() {
     const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) throw SystemFailure(FailedStep::Open, std::nullopt, errno);
-    InputFile input(fd);
+    InputFile input(OwnFd(fd));
     input.Inspect(std::nullopt);
     // What was read of it already is not ours to count.
     if (input.knownSize_ && lseek(fd, 0, SEEK_CUR) != 0) input.knownSize_.reset();
@@ -74,27 +75,28 @@ InputFile InputFile::StandardInput() {
 
 void InputFile::Inspect(const std::optional<std::filesystem::path>& path) {
     struct stat info {};
-    if (fstat(fd_.get(), &info) != 0) throw SystemFailure(FailedStep::Open, path, errno);
+    if (fstat(Fd(fd_), &info) != 0) throw SystemFailure(FailedStep::Open, path, errno);
     if (S_ISDIR(info.st_mode)) throw SystemFailure(FailedStep::Open, path, EISDIR);
-    if (SizeIsTrustworthy(fd_.get(), info)) knownSize_ = static_cast<std::uint64_t>(info.st_size);
+    if (SizeIsTrustworthy(Fd(fd_), info)) knownSize_ = static_cast<std::uint64_t>(info.st_size);
 }
 
 void InputFile::Close() { fd_.Reset(); }
 
-std::size_t InputFile::ReadChunk(char* destination, std::size_t room) {
+std::span<const char> InputFile::Next(std::span<char> room) {
+    std::size_t most = room.size();
     if (knownSize_)
-        room = static_cast<std::size_t>(std::min<std::uint64_t>(room, *knownSize_ - consumed_));
-    if (room == 0) return 0;
+        most = static_cast<std::size_t>(std::min<std::uint64_t>(most, *knownSize_ - consumed_));
+    if (most == 0) return {};
     // Some /proc files refuse a read larger than the kernel will buffer at once.
-    room = std::min<std::size_t>(room, kLargestRead);
+    most = std::min<std::size_t>(most, kLargestRead);
     for (;;) {
-        const ssize_t got = read(fd_.get(), destination, room);
+        const ssize_t got = read(Fd(fd_), room.data(), most);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw SystemFailure(FailedStep::Read, std::nullopt, errno);
         // A file that ends before its size gives the system no reason to tell.
         if (got == 0 && knownSize_) throw SystemFailure(FailedStep::Read, std::nullopt, 0);
         consumed_ += static_cast<std::uint64_t>(got);
-        return static_cast<std::size_t>(got);
+        return room.first(static_cast<std::size_t>(got));
     }
 }
 

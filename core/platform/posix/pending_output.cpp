@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/file_writing.h"
+#include "core/platform/posix/file_writing.h"
+#include "core/platform/posix/system_handle.h"
 #include "core/platform/system_failure.h"
 
 namespace tarnwell {
@@ -21,20 +22,22 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
 }
 
 Descriptor OpenUnnamedIn(const std::filesystem::path& folder) {
-    return Descriptor(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_NOCTTY, 0666));
+    return OwnFd(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_NOCTTY, 0666));
 }
 
 // The path the open descriptor was reached by, links resolved, so that a file replaced
 // through a symbolic link is replaced where it stands and the link stays.
-std::filesystem::path ResolvedPath(int fd, const std::filesystem::path& fallback) {
+std::filesystem::path ResolvedPath(const Descriptor& file, const std::filesystem::path& fallback) {
     std::error_code error;
-    const auto target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+    const auto target =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(Fd(file)), error);
     return !error && target.is_absolute() ? target : fallback;
 }
 
 // Linking a file without a name by its descriptor needs a privilege; its /proc entry does
 // not. Fails with EEXIST when the name is taken.
-bool LinkAt(int fd, const std::filesystem::path& path) {
+bool LinkAt(const Descriptor& file, const std::filesystem::path& path) {
+    const int fd = Fd(file);
     if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
     if (errno == EEXIST) return false;
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -49,12 +52,13 @@ void AnnounceWritten(const std::filesystem::path& path) {
 }
 
 // Copies the first `size` bytes of the file `from` to `sink`.
-void CopyContent(int from, std::uint64_t size, TextSink& sink) {
+void CopyContent(const Descriptor& from, std::uint64_t size, TextSink& sink) {
     constexpr std::size_t kPiece = 1 << 20;
     std::vector<char> piece(kPiece);
     for (std::uint64_t done = 0; done < size;) {
-        const ssize_t got = pread(from, piece.data(), std::min<std::uint64_t>(kPiece, size - done),
-                                  static_cast<off_t>(done));
+        const ssize_t got =
+            pread(Fd(from), piece.data(), std::min<std::uint64_t>(kPiece, size - done),
+                  static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw SystemFailure(FailedStep::Read, std::nullopt, errno);
         if (got == 0) throw SystemFailure(FailedStep::Read, std::nullopt, 0);
@@ -82,44 +86,44 @@ std::optional<PendingOutput> PendingOutput::Begin(const std::filesystem::path& p
 }
 
 std::optional<PendingOutput> PendingOutput::BeginReplacing(const OutputFile& existing) {
-    const std::filesystem::path target = ResolvedPath(existing.fd_.get(), existing.path_);
+    const std::filesystem::path target = ResolvedPath(existing.fd_, existing.path_);
     if (!existing.regular_ || !target.has_filename()) return std::nullopt;
     Descriptor fd = OpenUnnamedIn(FolderOf(target));
     if (!fd.valid()) return std::nullopt;
     PendingOutput pending(existing.path_, target, std::move(fd));
-    if (!pending.TakeIdentityOf(existing.fd_.get())) return std::nullopt;
+    if (!pending.TakeIdentityOf(existing.fd_)) return std::nullopt;
     return pending;
 }
 
-bool PendingOutput::TakeIdentityOf(int existing) {
+bool PendingOutput::TakeIdentityOf(const Descriptor& existing) {
     struct stat old {
     }, made{};
-    if (fstat(existing, &old) != 0 || fstat(fd_.get(), &made) != 0) return false;
+    if (fstat(Fd(existing), &old) != 0 || fstat(Fd(fd_), &made) != 0) return false;
     // Other links would keep the old bytes; another file system's file cannot be renamed over.
     if (old.st_nlink > 1 || old.st_dev != made.st_dev) return false;
     // Only root may give a file away: a file of another owner is written in place instead.
     if ((old.st_uid != made.st_uid || old.st_gid != made.st_gid) &&
-        fchown(fd_.get(), old.st_uid, old.st_gid) != 0)
+        fchown(Fd(fd_), old.st_uid, old.st_gid) != 0)
         return false;
-    return fchmod(fd_.get(), old.st_mode & 07777) == 0;
+    return fchmod(Fd(fd_), old.st_mode & 07777) == 0;
 }
 
 bool PendingOutput::HasRoomFor(std::uint64_t leastSize) const {
-    return ReasonTextWillNotFit(fd_.get(), leastSize, 0) == 0;
+    return ReasonTextWillNotFit(Fd(fd_), leastSize, 0) == 0;
 }
 
 void PendingOutput::CheckRoomFor(std::uint64_t leastSize) const {
-    if (const int reason = ReasonTextWillNotFit(fd_.get(), leastSize, 0))
+    if (const int reason = ReasonTextWillNotFit(Fd(fd_), leastSize, 0))
         throw SystemFailure(FailedStep::Create, path_, reason);
 }
 
 void PendingOutput::Write(std::string_view text) {
-    WriteAll(fd_.get(), text);
+    WriteAll(Fd(fd_), text);
     size_ += text.size();
 }
 
 void PendingOutput::Publish() {
-    if (LinkAt(fd_.get(), target_)) {
+    if (LinkAt(fd_, target_)) {
         if (!fd_.Close()) throw SystemFailure(FailedStep::Write, std::nullopt, errno);
         AnnounceWritten(target_);
         return;
@@ -127,13 +131,13 @@ void PendingOutput::Publish() {
     // The name was taken meanwhile, or cannot be linked: the file there is replaced as any
     // existing output is, which reports what is wrong with the path.
     OutputFile existing(path_);
-    PendingOutput replacement(path_, ResolvedPath(existing.fd_.get(), path_), std::move(fd_));
-    if (existing.regular_ && replacement.TakeIdentityOf(existing.fd_.get())) {
+    PendingOutput replacement(path_, ResolvedPath(existing.fd_, path_), std::move(fd_));
+    if (existing.regular_ && replacement.TakeIdentityOf(existing.fd_)) {
         replacement.Replace(existing);
         return;
     }
     existing.EmptyFor(size_);
-    CopyContent(replacement.fd_.get(), size_, existing);
+    CopyContent(replacement.fd_, size_, existing);
     existing.Close();
 }
 
@@ -152,7 +156,7 @@ void PendingOutput::RenameOver() {
     std::filesystem::path aside;
     for (unsigned attempt = 0;; ++attempt) {
         aside = folder / (prefix + std::to_string(attempt) + ".tmp");
-        if (LinkAt(fd_.get(), aside)) break;
+        if (LinkAt(fd_, aside)) break;
         if (errno != EEXIST || attempt == 100)
             throw SystemFailure(FailedStep::Create, path_, errno);
     }

@@ -11,7 +11,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "core/platform/file_writing.h"
+#include "core/platform/posix/file_writing.h"
+#include "core/platform/posix/system_handle.h"
 #include "core/platform/system_failure.h"
 
 namespace tarnwell {
@@ -52,45 +53,45 @@ void WriteAll(int fd, std::string_view text) {
     }
 }
 
-void DescriptorSink::Write(std::string_view text) { WriteAll(fd_, text); }
+void StandardOutput::Write(std::string_view text) { WriteAll(STDOUT_FILENO, text); }
 
-void OutputFile::Write(std::string_view text) { WriteAll(fd_.get(), text); }
+void OutputFile::Write(std::string_view text) { WriteAll(Fd(fd_), text); }
 
 void ReportFileSizeLimitAsWriteError() { signal(SIGXFSZ, SIG_IGN); }
 
 void ReportClosedPipeAsWriteError() { signal(SIGPIPE, SIG_IGN); }
 
 OutputFile::OutputFile(const std::filesystem::path& path, InputFile* input)
-    : path_(path), fd_(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666)) {
+    : path_(path), fd_(OwnFd(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666))) {
     // No O_TRUNC: a file is emptied only once we hold its lock and know the text fits.
     if (!fd_.valid()) throw SystemFailure(FailedStep::Create, path, errno);
     struct stat info {};
-    if (fstat(fd_.get(), &info) != 0) throw SystemFailure(FailedStep::Create, path, errno);
+    if (fstat(Fd(fd_), &info) != 0) throw SystemFailure(FailedStep::Create, path, errno);
     regular_ = S_ISREG(info.st_mode);
     size_ = static_cast<std::uint64_t>(info.st_size);
     heldBytes_ = static_cast<std::uint64_t>(info.st_blocks) * 512;
     if (input) {
         struct stat read {};
-        isInput_ = fstat(input->fd_.get(), &read) == 0 && read.st_dev == info.st_dev &&
+        isInput_ = fstat(Fd(input->fd_), &read) == 0 && read.st_dev == info.st_dev &&
                    read.st_ino == info.st_ino;
     }
     if (!regular_) return;
     // Our own shared lock on the input would refuse the exclusive one on another descriptor:
     // the input's lock becomes exclusive instead, and is held as long as the input is open.
-    const int lockHolder = isInput_ ? input->fd_.get() : fd_.get();
+    const int lockHolder = isInput_ ? Fd(input->fd_) : Fd(fd_);
     if (flock(lockHolder, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         throw SystemFailure::FileInUse(FailedStep::Create, path);
 }
 
 bool OutputFile::HasRoomFor(std::uint64_t textSize) const {
-    return !regular_ || ReasonTextWillNotFit(fd_.get(), textSize, heldBytes_) == 0;
+    return !regular_ || ReasonTextWillNotFit(Fd(fd_), textSize, heldBytes_) == 0;
 }
 
 void OutputFile::EmptyFor(std::uint64_t textSize) {
     if (!regular_) return;
-    if (const int reason = ReasonTextWillNotFit(fd_.get(), textSize, heldBytes_))
+    if (const int reason = ReasonTextWillNotFit(Fd(fd_), textSize, heldBytes_))
         throw SystemFailure(FailedStep::Create, path_, reason);
-    if (size_ != 0 && ftruncate(fd_.get(), 0) != 0)
+    if (size_ != 0 && ftruncate(Fd(fd_), 0) != 0)
         throw SystemFailure(FailedStep::Create, path_, errno);
 }
 

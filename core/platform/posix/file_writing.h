@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-// What the platform's output files share; not offered to the core.
+// What the POSIX side's output files share; not offered to the core.
 namespace tarnwell {
 
 // Writes every byte to an open descriptor, or raises a Write failure.

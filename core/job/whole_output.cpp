@@ -1,0 +1,70 @@
+#include "core/job/whole_output.h"
+
+#include "core/job/held_input.h"
+#include "core/job/text_stream.h"
+
+namespace tarnwell {
+
+WholeOutput::WholeOutput(const std::filesystem::path& path, InputFile& input, const TextPlan& plan,
+                         ConversionObserver* observer)
+    : input_(input), observer_(observer) {
+    if (!OpenNew(path, plan)) OpenExisting(path, plan);
+    sink_ = staged_ ? static_cast<TextSink*>(&*staged_) : &*existing_;
+}
+
+bool WholeOutput::OpenNew(const std::filesystem::path& path, const TextPlan& plan) {
+    // Where the folder takes no unnamed file, the path's own open says what is wrong with it.
+    if (!PathIsFree(path) || !(staged_ = PendingOutput::Begin(path))) return false;
+    if (plan.leastSize) staged_->CheckRoomFor(*plan.leastSize);
+    way_ = Way::New;
+    return true;
+}
+
+void WholeOutput::OpenExisting(const std::filesystem::path& path, const TextPlan& plan) {
+    existing_.emplace(path, &input_);
+    staged_ = PendingOutput::BeginReplacing(*existing_);
+    const std::optional<std::uint64_t> least = plan.leastSize;
+    // A text that fits only where the old file stands is written there.
+    if (staged_ && least && !staged_->HasRoomFor(*least) && existing_->HasRoomFor(*least))
+        staged_.reset();
+    if (!staged_) return OpenInPlace(plan);
+    if (least) staged_->CheckRoomFor(*least);
+    way_ = Way::Replace;
+}
+
+void WholeOutput::OpenInPlace(const TextPlan& plan) {
+    // Nothing is touched yet: a stop asked for meanwhile still keeps the old content.
+    StopIfAsked(observer_);
+    std::uint64_t textSize = plan.leastSize.value_or(0);
+    if (existing_->isInput()) {
+        // The file's own bytes go as it is emptied: they are read whole first.
+        heldBytes_ = ReadWholeInput(input_, plan.inputLimit);
+        held_.emplace(std::span<const char>(heldBytes_.data(), heldBytes_.size()));
+        textSize = plan.sizeOf ? plan.sizeOf(heldBytes_.bytes()) : 0;
+    }
+    existing_->EmptyFor(textSize);
+    progressOnly_.emplace(observer_);
+    observer_ = &*progressOnly_;
+    way_ = Way::InPlace;
+}
+
+void WholeOutput::Commit() {
+    switch (way_) {
+        case Way::New:
+            // Where the name was taken meanwhile, the file there is locked as any existing
+            // output is: the input's own lock must not stand in the way.
+            input_.Close();
+            staged_->Publish();
+            return;
+        case Way::Replace:
+            // The lock of the old file, which is the input's own where the input is the
+            // output, is held through the rename.
+            staged_->Replace(*existing_);
+            return;
+        case Way::InPlace:
+            existing_->Close();
+            return;
+    }
+}
+
+}  // namespace tarnwell
