@@ -5,7 +5,7 @@
 #include "core/job/held_input.h"
 #include "core/platform/output_file.h"
 #include "core/platform/pending_output.h"
-#include "core/job/system_failure_message.h"
+#include "core/text/messages.h"
 #include "core/encode/text_encoder.h"
 #include "core/job/text_stream.h"
 

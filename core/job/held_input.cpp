@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/text/conversion_error.h"
+#include "core/text/messages.h"
 #include "core/job/input_limit.h"
 #include "core/platform/available_memory.h"
 

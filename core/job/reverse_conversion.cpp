@@ -10,7 +10,7 @@
 #include "core/job/input_limit.h"
 #include "core/platform/output_file.h"
 #include "core/platform/pending_output.h"
-#include "core/job/system_failure_message.h"
+#include "core/text/messages.h"
 #include "core/decode/text_decoder.h"
 #include "core/job/text_stream.h"
 

@@ -4,7 +4,7 @@
 #include <bit>
 #include <vector>
 
-#include "core/text/conversion_error.h"
+#include "core/text/messages.h"
 #include "core/job/held_input.h"
 #include "core/encode/text_encoder.h"
 
