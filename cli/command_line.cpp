@@ -47,8 +47,8 @@ void CheckFitsFormat(const CommandLine& command) {
     const std::string option(form.option);
     if (command.prefix && !form.takesPrefix)
         throw UsageError("-p cannot be used with -f " + option + ": its items are the language's");
-    // The C array takes the formatter's prefix, but the window offers none there either. An
-    // empty one is no prefix.
+    // The c form takes the formatter's prefix, but its row offers none, as the window offers
+    // none: a compiler reads its items. An empty one is no prefix.
     if (!form.offersPrefix && command.prefix && !command.prefix->empty())
         throw UsageError("-f " + option +
                          " takes no prefix: a prefix such as 0x changes the values a compiler "

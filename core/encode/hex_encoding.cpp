@@ -14,7 +14,8 @@ namespace tarnwell {
 namespace {
 
 void EncodeHexScalar(const std::uint8_t* in, std::size_t count, char* out) {
-    for (std::size_t i = 0; i < count; ++i) std::memcpy(out + 2 * i, &kUpperHexPairs[2 * in[i]], 2);
+    for (std::size_t i = 0; i < count; ++i)
+        std::memcpy(out + 2 * i, &kUpperHexPairs[2 * std::size_t{in[i]}], 2);
 }
 
 #if TARNWELL_X86_KERNELS

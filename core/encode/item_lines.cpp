@@ -115,7 +115,7 @@ char* ItemLines::PutWholeLines(char* out, const std::uint8_t* bytes, std::size_t
     for (std::size_t line = 0; line < lines; ++line) {
         std::memcpy(out, text, kLineTemplateRoom);
         for (std::size_t i = 0; i < perLine; ++i)
-            std::memcpy(out + first + i * stride, pairs + 2 * bytes[i], 2);
+            std::memcpy(out + first + i * stride, pairs + 2 * std::size_t{bytes[i]}, 2);
         out += lineLength;
         bytes += perLine;
     }

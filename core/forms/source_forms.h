@@ -86,9 +86,9 @@ struct SourceForm {
     ItemSpelling item = {};
     std::string_view separator = {};  // between items on one line
     LineRule lines = LineRule::None;
-    std::uint32_t lineWidth = 0;     // LineRule::AfterWidth
-    std::uint32_t itemsPerLine = 0;  // LineRule::EveryItems
-    std::string_view lineBreak = {};
+    std::uint32_t lineWidth = 0;      // LineRule::AfterWidth
+    std::uint32_t itemsPerLine = 0;   // LineRule::EveryItems
+    std::string_view lineBreak = {};  // ends a line, as the line rule says
     std::string_view afterLast = {};  // after the last item
     std::string_view noItems = {};    // in place of all the items when there are none
     std::string_view trailer = {};
