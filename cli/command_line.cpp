@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -18,15 +19,21 @@ namespace {
 
 constexpr char kProgramName[] = "tarnwell-convert";
 
-// "hex, dec, c, ... or pascal", from the table of forms.
-std::string FormatChoices() {
-    std::string choices;
-    const auto forms = AllForms();
-    for (std::size_t i = 0; i < forms.size(); ++i) {
-        if (i != 0) choices += i + 1 == forms.size() ? " or " : ", ";
-        choices += forms[i].option;
+// "a, b or c".
+std::string ListedWithOr(const std::vector<std::string>& items) {
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i != 0) list += i + 1 == items.size() ? " or " : ", ";
+        list += items[i];
     }
-    return choices;
+    return list;
+}
+
+// "hex, dec, c, ... or c-string", from the table of forms.
+std::string FormatChoices() {
+    std::vector<std::string> options;
+    for (const SourceForm& form : AllForms()) options.emplace_back(form.option);
+    return ListedWithOr(options);
 }
 
 OutputFormat ParseFormat(const std::string& name) {
@@ -40,12 +47,13 @@ void CheckFitsFormat(const CommandLine& command) {
     const std::string option(form.option);
     if (command.prefix && !form.takesPrefix)
         throw UsageError("-p cannot be used with -f " + option + ": its items are the language's");
-    // The C array takes the formatter's prefix, but a prefix such as 0x would change what a
-    // compiler reads; the window offers none there either. An empty one is no prefix.
-    if (command.format == OutputFormat::CByteArray && command.prefix && !command.prefix->empty())
-        throw UsageError(
-            "-f c takes no prefix: a prefix such as 0x changes the values a compiler reads");
-    if (command.name && form.takesPrefix)
+    // The c form takes the formatter's prefix, but its row offers none, as the window offers
+    // none: a compiler reads its items. An empty one is no prefix.
+    if (!form.offersPrefix && command.prefix && !command.prefix->empty())
+        throw UsageError("-f " + option +
+                         " takes no prefix: a prefix such as 0x changes the values a compiler "
+                         "reads");
+    if (command.name && !form.DeclaresName())
         throw UsageError("-N cannot be used with -f " + option + ": it declares no name");
     if (command.name && !IsLegalName(command.format, *command.name))
         throw UsageError(QuotedName(*command.name) + " is no name the " + option +
@@ -103,6 +111,63 @@ class CapturedStandardError {
     std::size_t size_ = 0;
     FILE* stream_;
 };
+
+// The help's descriptions start in this column, and its lines end before the next.
+constexpr std::size_t kHelpIndent = 24;
+constexpr std::size_t kHelpWidth = 79;
+
+// `text` broken into lines at blanks, the first continuing a line at `column`, the others
+// indented to kHelpIndent; ends with a line break.
+std::string Wrapped(std::string_view text, std::size_t column) {
+    std::string lines;
+    bool lineStarted = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        if (lineStarted && column + 1 + word.size() > kHelpWidth) {
+            lines.append("\n").append(kHelpIndent, ' ');
+            column = kHelpIndent;
+        } else if (lineStarted) {
+            lines += ' ';
+            ++column;
+        }
+        lines += word;
+        column += word.size();
+        lineStarted = true;
+        at = end + 1;
+    }
+    return lines + "\n";
+}
+
+// A line for each form that declares a name, or for each that does not, from the table:
+// "hex: two hexadecimal digits...". The summaries stand in a column after the group's
+// widest name, but no further right than kFormColumn, so that the longest fit their line.
+std::string FormsHelp(bool declaringName) {
+    constexpr std::size_t kFormColumn = 9;
+    std::size_t column = 0;
+    for (const SourceForm& form : AllForms())
+        if (form.DeclaresName() == declaringName)
+            column = std::max(column, std::min(form.option.size() + 2, kFormColumn));
+    std::string help;
+    for (const SourceForm& form : AllForms()) {
+        if (form.DeclaresName() != declaringName) continue;
+        std::string label = std::string(form.option) + ":";
+        label.resize(std::max(column, label.size() + 1), ' ');
+        help.append(kHelpIndent, ' ').append(label);
+        help += Wrapped(form.summary, kHelpIndent + label.size());
+    }
+    return help;
+}
+
+// "Hex_BASE.txt, Dec_BASE.txt or C_ByteArray_BASE.txt": what -O names the text of the forms
+// that declare no name.
+std::string ProposedNamesHelp() {
+    std::vector<std::string> names;
+    for (const SourceForm& form : AllForms())
+        if (!form.DeclaresName())
+            names.push_back(std::string(form.namePrefix) + "BASE" + std::string(form.extension));
+    return ListedWithOr(names);
+}
 
 // -O writes each input to its proposed name: two inputs with the same name would have the
 // second text replace the first, so that is refused before anything is written.
@@ -188,7 +253,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (command.printName) {
         // Build steps ask for the name before they convert, to name what they make after it.
-        if (FormOf(command.format).takesPrefix)
+        if (!FormOf(command.format).DeclaresName())
             throw UsageError("--print-name needs a FORM: -f " +
                              std::string(FormOf(command.format).option) + " declares no name");
         if (command.reverse || output || command.outputToDefaultName)
@@ -217,30 +282,20 @@ std::string HelpText() {
            "Lists the bytes of INPUT as text to paste into source code, or with -r turns such\n"
            "text back into the bytes. Without INPUT, or with INPUT -, reads standard input.\n"
            "\n"
-           "  -f, --format FORMAT   hex: two hexadecimal digits per byte (default)\n"
-           "                        dec: decimal numbers, each followed by a comma\n"
-           "                        c:   a C array declaration, BYTE ByteArray[] = {...};\n"
-           "                        or a source file that declares the bytes (a FORM):\n"
-           "                        c-array: const unsigned char NAME[], and NAME_len\n"
-           "                        cpp:     constexpr std::array<std::uint8_t, N> NAME\n"
-           "                        rust:    pub static NAME: [u8; N]\n"
-           "                        python:  NAME, a bytes object\n"
-           "                        go:      package NAME, var Bytes []byte\n"
-           "                        csharp:  static class NAME, byte[] Bytes\n"
-           "                        java:    final class NAME, byte[] BYTES (up to 32 MiB)\n"
-           "                        js:      export const NAME, a Uint8Array\n"
-           "                        pascal:  unit NAME, const Bytes: array of Byte\n"
-           "                        c-string: const unsigned char NAME[] from one string\n"
-           "                        literal, and NAME_len (compiles fastest)\n"
+           "  -f, --format FORMAT   " +
+           FormsHelp(false).substr(kHelpIndent) + std::string(kHelpIndent, ' ') +
+           "or a source file that declares the bytes (a FORM):\n" + FormsHelp(true) +
            "  -N, --name NAME       the name a FORM declares; by default the input's file\n"
            "                        name made an identifier (data for standard input)\n"
            "  -p, --prefix TEXT     put TEXT before every byte (TEXT may be empty);\n"
            "                        not with c, where a prefix would change the values\n"
            "  -o, --output OUTPUT   write to OUTPUT, replacing any file there;\n"
            "                        OUTPUT - is standard output (the default)\n"
-           "  -O, --default-output  write each INPUT to Hex_BASE.txt, Dec_BASE.txt or\n"
-           "                        C_ByteArray_BASE.txt in the current directory; a FORM\n"
-           "                        to NAME with its language's extension (data.rs);\n"
+           "  -O, --default-output  " +
+           Wrapped("write each INPUT to " + ProposedNamesHelp() +
+                       " in the current directory; a FORM to NAME with its language's "
+                       "extension (data.rs);",
+                   kHelpIndent) +
            "                        never over an INPUT\n"
            "  -n, --no-clobber      leave an existing OUTPUT alone: report it and go on\n"
            "  -r, --reverse         read text of the chosen format and prefix and write the\n"

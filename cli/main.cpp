@@ -14,13 +14,12 @@
 #include "cli/quoted_name.h"
 #include "core/job/file_conversion.h"
 #include "core/job/reverse_conversion.h"
-#include "core/job/system_failure_message.h"
 #include "core/job/text_stream.h"
 #include "core/platform/code_page.h"
 #include "core/platform/input_file.h"
 #include "core/platform/output_file.h"
 #include "core/text/conversion_error.h"
-#include "core/text/error_text.h"
+#include "core/text/messages.h"
 #include "core/version.h"
 
 namespace {

@@ -126,7 +126,9 @@ void CheckNaming(std::span<const std::uint8_t> bytes) {
     if (base.size() > path.size()) Mismatch("ExtractBaseName (longer than the path)", path, base);
     for (OutputFormat format : {OutputFormat::Hex, OutputFormat::Dec, OutputFormat::CByteArray}) {
         const std::string name = DefaultOutputFileName(path, format);
-        const std::string expected = std::string(OutputNamePrefix(format)) + base + ".txt";
+        const SourceForm& form = FormOf(format);
+        const std::string expected =
+            std::string(form.namePrefix) + base + std::string(form.extension);
         if (name != expected) Mismatch("DefaultOutputFileName", expected, name);
     }
 }

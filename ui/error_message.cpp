@@ -1,6 +1,6 @@
 #include "ui/error_message.h"
 
-#include "core/text/error_text.h"
+#include "core/text/messages.h"
 
 namespace tarnwell {
 

@@ -88,7 +88,7 @@ TextDecoder::TextDecoder(const ConversionOptions& options)
     // Blanks may stand between items, so blanks that begin the prefix cannot be told from
     // them: they are read as such, and the rest of the prefix must follow.
     prefix_.erase(prefix_.begin(), std::find_if_not(prefix_.begin(), prefix_.end(), IsBlank));
-    if (const SourceSyntax* syntax = SourceSyntaxOf(format_)) {
+    if (const SourceSyntax* syntax = FormOf(format_).syntax) {
         // Of the source formats only the C byte array takes a prefix.
         source_ = std::make_unique<SourceReader>(
             *syntax, FormOf(format_).takesPrefix ? prefix_ : std::string(), shownPrefix_);

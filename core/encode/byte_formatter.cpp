@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "core/text/conversion_error.h"
-#include "core/platform/available_memory.h"
 #include "core/encode/text_encoder.h"
 #include "core/job/text_stream.h"
+#include "core/platform/available_memory.h"
+#include "core/text/conversion_error.h"
 
 namespace tarnwell {
 

@@ -1,11 +1,14 @@
 #include "core/encode/decimal_encoding.h"
 
-#include <immintrin.h>
-
 #include <array>
+#include <cassert>
 #include <cstring>
 
-#include "core/encode/byte_formatter.h"
+#include "core/text/vector_unit.h"
+
+#if TARNWELL_X86_KERNELS
+#include <immintrin.h>
+#endif
 
 namespace tarnwell {
 
@@ -13,6 +16,8 @@ namespace {
 
 // The items without a prefix fit the table's narrowest entries.
 constexpr std::size_t kItemStride = 8;
+
+#if TARNWELL_X86_KERNELS
 
 // Sixteen bytes become sixteen four-character cells "HTO," (hundreds, tens, ones, comma).
 // Four cells at a time are then squeezed together by one byte shuffle that drops the
@@ -132,49 +137,38 @@ __attribute__((target("avx2"))) inline void PutCGroup(char* out, __m128i cells, 
                         _mm256_or_si256(_mm256_shuffle_epi8(both, order), blanks));
 }
 
-}  // namespace
-
-namespace {
-bool vectorEncodingDisabled = false;
-}  // namespace
-
-bool CanEncodeDecimalWithVectors() {
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    return hasAvx2 && !vectorEncodingDisabled;
+// The vector encoders take sixteen bytes a step, and leave the last few to the item table.
+std::size_t VectorPart(std::span<const std::uint8_t> bytes) {
+    return KernelVectorUnit() == VectorUnit::Avx2 ? bytes.size() / 16 * 16 : 0;
 }
 
-void DisableVectorEncodingForTesting(bool disable) { vectorEncodingDisabled = disable; }
-
-__attribute__((target("avx2"))) char* EncodeDecList(std::span<const std::uint8_t> bytes, char* out,
-                                                    const ItemTable& items) {
-    std::size_t i = 0;
-    for (; i + 16 <= bytes.size(); i += 16) {
+// `bytes` holds whole steps; returns the end of the text.
+__attribute__((target("avx2"))) char* EncodeDecListAvx2(std::span<const std::uint8_t> bytes,
+                                                        char* out) {
+    for (std::size_t i = 0; i < bytes.size(); i += 16) {
         const Cells cells = MakeCells(bytes.data() + i);
 #pragma GCC unroll 4
         for (int group = 0; group < 4; ++group)
             out = PutDecGroup(out, cells.groups[group], cells.Key(group));
     }
-    for (; i < bytes.size(); ++i) out = PutTableItem<kItemStride>(out, items, bytes[i]);
     return out;
 }
 
-__attribute__((target("avx2"))) char* EncodeCItems(std::span<const std::uint8_t> bytes, char* out,
-                                                   const ItemTable& items,
-                                                   std::uint32_t& lineLength) {
-    // One item at a time, for the last few bytes.
-    const auto putItem = [&](char* at, std::uint8_t byte) {
-        return CountTowardsLine(PutTableItem<kItemStride>(at, items, byte), items.length(byte),
-                                lineLength);
-    };
-    std::size_t i = 0;
-    for (; i + 16 <= bytes.size(); i += 16) {
+// The same for the C items, whose line is carried in `line`.
+__attribute__((target("avx2"))) char* EncodeCItemsAvx2(std::span<const std::uint8_t> bytes,
+                                                       char* out, WidthLine& line) {
+    // The group's items move on by two for a CR LF, and a line takes a whole group.
+    assert(line.lineBreak == "\r\n" && line.width >= 20);
+    const std::uint32_t width = line.width;
+    std::uint32_t lineLength = line.length;
+    for (std::size_t i = 0; i < bytes.size(); i += 16) {
         const Cells cells = MakeCells(bytes.data() + i);
 #pragma GCC unroll 4
         for (int group = 0; group < 4; ++group) {
             const unsigned key = cells.Key(group);
             const unsigned length = kCLayouts.lengths[key];
             PutCGroup(out, cells.groups[group], key);
-            if (lineLength + length <= WrapThreshold) {
+            if (lineLength + length <= width) {
                 out += length;
                 lineLength += length;
                 continue;
@@ -183,7 +177,7 @@ __attribute__((target("avx2"))) char* EncodeCItems(std::span<const std::uint8_t>
             // than a group). Move the items after it on by two for the CR LF.
             const auto& ends = kCLayouts.itemEnds[key];
             int item = 0;
-            while (lineLength + ends[item] <= WrapThreshold) ++item;
+            while (lineLength + ends[item] <= width) ++item;
             const unsigned split = ends[item];
             const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + split));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + split + 2), rest);
@@ -192,7 +186,34 @@ __attribute__((target("avx2"))) char* EncodeCItems(std::span<const std::uint8_t>
             lineLength = length - split;
         }
     }
-    for (; i < bytes.size(); ++i) out = putItem(out, bytes[i]);
+    line.length = lineLength;
+    return out;
+}
+
+#endif  // TARNWELL_X86_KERNELS
+
+}  // namespace
+
+char* EncodeDecList(std::span<const std::uint8_t> bytes, char* out, const ItemTable& items) {
+    std::size_t done = 0;
+#if TARNWELL_X86_KERNELS
+    done = VectorPart(bytes);
+    out = EncodeDecListAvx2(bytes.first(done), out);
+#endif
+    for (const std::uint8_t byte : bytes.subspan(done))
+        out = PutTableItem<kItemStride>(out, items, byte);
+    return out;
+}
+
+char* EncodeCItems(std::span<const std::uint8_t> bytes, char* out, const ItemTable& items,
+                   WidthLine& line) {
+    std::size_t done = 0;
+#if TARNWELL_X86_KERNELS
+    done = VectorPart(bytes);
+    out = EncodeCItemsAvx2(bytes.first(done), out, line);
+#endif
+    for (const std::uint8_t byte : bytes.subspan(done))
+        out = line.AfterItem(PutTableItem<kItemStride>(out, items, byte), items.length(byte));
     return out;
 }
 

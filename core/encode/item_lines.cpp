@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/text/conversion_error.h"
+#include "core/text/digits.h"
 
 namespace tarnwell {
 
@@ -72,12 +73,8 @@ ItemLines::ItemLines(const SourceForm& form)
         lineTemplate_.resize(kLineTemplateRoom, ' ');
         firstDigits_ = form.lineBreak.size() + form.item.lead.size();
         itemStride_ = form.separator.size() + itemLength;
-        const std::string_view digits =
-            form.item.digits == Digits::UpperHex ? "0123456789ABCDEF" : "0123456789abcdef";
-        for (int byte = 0; byte < 256; ++byte) {
-            const char pair[2] = {digits[byte >> 4], digits[byte & 15]};
-            std::memcpy(&digitPairs_[byte], pair, 2);
-        }
+        digitPairs_ =
+            form.item.digits == Digits::UpperHex ? kUpperHexPairs.data() : kLowerHexPairs.data();
     }
 }
 
@@ -112,13 +109,13 @@ char* ItemLines::PutWholeLines(char* out, const std::uint8_t* bytes, std::size_t
     const std::size_t lineLength =
         form_.lineBreak.size() + perLine * itemStride_ - form_.separator.size();
     const char* const text = lineTemplate_.data();
-    const std::uint16_t* const pairs = digitPairs_.data();
+    const char* const pairs = digitPairs_;
     const std::size_t first = firstDigits_;
     const std::size_t stride = itemStride_;
     for (std::size_t line = 0; line < lines; ++line) {
         std::memcpy(out, text, kLineTemplateRoom);
         for (std::size_t i = 0; i < perLine; ++i)
-            std::memcpy(out + first + i * stride, &pairs[bytes[i]], 2);
+            std::memcpy(out + first + i * stride, pairs + 2 * std::size_t{bytes[i]}, 2);
         out += lineLength;
         bytes += perLine;
     }

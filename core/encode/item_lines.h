@@ -57,16 +57,16 @@ class ItemLines {
     std::uint64_t inGroup_ = 0;
 
     // Forms whose items are a lead and two hexadecimal digits, without groups, write whole
-    // lines as a copy of a line with its digits left out and then the digits, two bytes a
-    // byte: `lineTemplate_` is the line break and the line's items. Other forms write whole
-    // lines as the line break, then one table entry a byte, each copied whole.
+    // lines as a copy of a line with its digits left out and then the digits, two characters
+    // a byte from `digitPairs_`: `lineTemplate_` is the line break and the line's items. Other
+    // forms write whole lines as the line break, then one table entry a byte, each copied whole.
     bool wholeLines_ = false;
     std::array<char, 32> paddedLineBreak_{};
     bool lineBreakFits_ = false;
     std::string lineTemplate_;
-    std::size_t firstDigits_ = 0;  // where the first item's digits stand in the line
-    std::size_t itemStride_ = 0;   // from one item's digits to the next
-    std::array<std::uint16_t, 256> digitPairs_{};
+    std::size_t firstDigits_ = 0;       // where the first item's digits stand in the line
+    std::size_t itemStride_ = 0;        // from one item's digits to the next
+    const char* digitPairs_ = nullptr;  // kUpperHexPairs or kLowerHexPairs
 };
 
 }  // namespace tarnwell

@@ -2,46 +2,47 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 #include <vector>
-
-#include "core/forms/source_forms.h"
 
 namespace tarnwell {
 
 namespace {
 
-std::array<std::string, 256> ItemsOf(OutputFormat format, std::string_view ansiPrefix) {
+std::array<std::string, 256> ItemsOf(const SourceForm& form, std::string_view ansiPrefix) {
     std::array<std::string, 256> items;
     for (int byte = 0; byte < 256; ++byte)
-        items[byte] = std::string(ansiPrefix) + ItemBody(format, static_cast<std::uint8_t>(byte));
+        items[byte] = std::string(ansiPrefix) + ItemBody(form, static_cast<std::uint8_t>(byte));
     return items;
 }
 
 }  // namespace
 
-std::string ItemBody(OutputFormat format, std::uint8_t byte) {
-    const SourceForm& form = FormOf(format);
+std::string ItemBody(const SourceForm& form, std::uint8_t byte) {
     return SpellItem(form.item, byte) + std::string(form.separator);
 }
 
-bool ItemTable::FitsStride(OutputFormat format, std::size_t prefixLength) {
-    return prefixLength + ItemBody(format, 255).size() <= kWidestStride;
+bool ItemTable::FitsStride(const SourceForm& form, std::size_t prefixLength) {
+    return prefixLength + ItemBody(form, 255).size() <= kWidestStride;
 }
 
-const ItemTable& ItemTable::WithoutPrefix(OutputFormat format) {
-    // Only the formats that take a prefix copy items from a table, and they come first.
-    static const std::vector<ItemTable> tables = [] {
-        std::vector<ItemTable> made;
-        for (const SourceForm& form : AllForms())
-            if (form.takesPrefix) made.emplace_back(form.format, "");
+const ItemTable& ItemTable::WithoutPrefix(const SourceForm& form) {
+    // By format, for the forms whose items end in their separator; ItemLines makes the
+    // tables of the others.
+    static const std::vector<std::optional<ItemTable>> tables = [] {
+        std::vector<std::optional<ItemTable>> made(AllForms().size());
+        for (const SourceForm& each : AllForms())
+            if (each.lines != LineRule::EveryItems)
+                made[static_cast<std::size_t>(each.format)].emplace(each, "");
         return made;
     }();
-    assert(static_cast<std::size_t>(format) < tables.size() && FormOf(format).takesPrefix);
-    return tables[static_cast<std::size_t>(format)];
+    const std::optional<ItemTable>& table = tables[static_cast<std::size_t>(form.format)];
+    assert(table);
+    return *table;
 }
 
-ItemTable::ItemTable(OutputFormat format, std::string_view ansiPrefix)
-    : ItemTable(ItemsOf(format, ansiPrefix)) {}
+ItemTable::ItemTable(const SourceForm& form, std::string_view ansiPrefix)
+    : ItemTable(ItemsOf(form, ansiPrefix)) {}
 
 ItemTable::ItemTable(const std::array<std::string, 256>& items) {
     for (int byte = 0; byte < 256; ++byte)

@@ -7,26 +7,27 @@
 #include <string_view>
 #include <vector>
 
-#include "core/forms/conversion_options.h"
+#include "core/forms/source_forms.h"
 
 namespace tarnwell {
 
 // The text of every possible item (prefix, number, separator) laid out at a fixed stride of
 // 8, 16 or 32 bytes, so the formatter copies one entry per byte instead of formatting each
 // number again. Items longer than 32 bytes (a long prefix) are made from the prefix and a
-// table of bodies instead: see fitsStride().
+// table of bodies instead: see FitsStride().
 class ItemTable {
   public:
-    // The items of hex, dec and c: prefix, number, separator.
-    ItemTable(OutputFormat format, std::string_view ansiPrefix);
+    // The items of a form whose items end in their separator (hex, dec and c): prefix,
+    // number, separator.
+    ItemTable(const SourceForm& form, std::string_view ansiPrefix);
     // Any items of up to kWidestStride characters, by byte.
     explicit ItemTable(const std::array<std::string, 256>& items);
 
     // The table of items without a prefix, made once.
-    static const ItemTable& WithoutPrefix(OutputFormat format);
+    static const ItemTable& WithoutPrefix(const SourceForm& form);
 
     static constexpr std::size_t kWidestStride = 32;
-    static bool FitsStride(OutputFormat format, std::size_t prefixLength);
+    static bool FitsStride(const SourceForm& form, std::size_t prefixLength);
 
     // Entries are padded to this many bytes; copying a whole entry may write up to
     // stride() - length(b) bytes past the item, so the output needs that much slack.
@@ -54,6 +55,6 @@ inline char* PutTableItem(char* out, const ItemTable& table, std::uint8_t byte) 
 }
 
 // The number and separator of one item of hex, dec or c, without prefix.
-std::string ItemBody(OutputFormat format, std::uint8_t byte);
+std::string ItemBody(const SourceForm& form, std::uint8_t byte);
 
 }  // namespace tarnwell

@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/forms/conversion_options.h"
 #include "core/encode/item_lines.h"
 #include "core/encode/item_table.h"
+#include "core/encode/width_line.h"
+#include "core/forms/conversion_options.h"
 #include "core/forms/source_forms.h"
 
 namespace tarnwell {
@@ -18,16 +19,17 @@ namespace tarnwell {
 // the header, the items of each chunk in turn, then the trailer. The line counts carry from
 // chunk to chunk, so where the chunks end never changes the text.
 //
-// The paths, by the form's item spelling and prefix (the ANSI form of the prefix, converted
-// once here):
+// The paths, by the row's line rule and item spelling and the prefix (the ANSI form of the
+// prefix, converted once here):
 // - Forms with a fixed number of items a line: ItemLines, a copy of one whole table entry
-//   (separator and item) per byte.
+//   (separator and item) per byte, or of a whole line and then the digits.
 // - Hex without a prefix: EncodeHex, 32 bytes a step with AVX2.
-// - Dec and C without a prefix, where the processor has AVX2: EncodeDecList and
-//   EncodeCItems, sixteen bytes a step; their last few bytes come from the item table.
-// - Any format with a prefix of up to ItemTable::kWidestStride characters with its number,
-//   or Dec and C without AVX2: a copy of one whole item-table entry per byte.
+// - Dec and C without a prefix: EncodeDecList and EncodeCItems, sixteen bytes a step with
+//   AVX2; their last few bytes, and all of them without AVX2, come from the item table.
+// - Any format with a prefix of up to ItemTable::kWidestStride characters with its number:
+//   a copy of one whole item-table entry per byte.
 // - A longer prefix: the prefix, then the number and separator from the table of bodies.
+// The vector paths run where KernelVectorUnit() says so (core/text/vector_unit.h).
 class TextEncoder {
   public:
     // `byteCount`: how many bytes the text will list, where that is known before; a form
@@ -62,10 +64,12 @@ class TextEncoder {
     std::uint64_t ShortestTextSize(std::uint64_t byteCount) const;
 
   private:
-    enum class Way { Lines, Hex, Vectors, Table, LongPrefix };
+    enum class Way { Lines, Hex, Decimal, Table, LongPrefix };
     static Way WayFor(const SourceForm& form, std::string_view prefix);
     std::string HeaderFor(std::uint64_t byteCount) const;
     std::string TrailerFor(std::uint64_t byteCount) const;
+    // The items' text of a form that breaks its lines by width, line breaks included.
+    std::uint64_t WidthLinesSize(std::span<const std::uint8_t> bytes) const;
 
     const SourceForm& form_;
     std::string prefix_;
@@ -76,7 +80,7 @@ class TextEncoder {
     std::optional<ItemLines> lines_;
     std::optional<ItemTable> ownTable_;  // for a prefix that fits the table
     const ItemTable* table_ = nullptr;   // items, or bodies for a long prefix
-    std::uint32_t lineLength_ = 0;
+    WidthLine line_;                     // of LineRule::AfterWidth
 };
 
 }  // namespace tarnwell

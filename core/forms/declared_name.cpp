@@ -4,18 +4,11 @@
 
 #include "core/forms/output_naming.h"
 #include "core/forms/source_forms.h"
+#include "core/text/characters.h"
 
 namespace tarnwell {
 
 namespace {
-
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool IsIdentifierCharacter(char c) {
-    return IsAsciiDigit(c) || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsReserved(const NameRules& rules, std::string_view name) {
     return std::any_of(rules.reserved.begin(), rules.reserved.end(), [&](std::string_view word) {
@@ -29,10 +22,9 @@ bool IsReserved(const NameRules& rules, std::string_view name) {
 
 bool IsLegalName(OutputFormat format, std::string_view name) {
     const SourceForm& form = FormOf(format);
-    if (form.takesPrefix) return true;
-    return !name.empty() && !IsAsciiDigit(name.front()) &&
-           std::all_of(name.begin(), name.end(), IsIdentifierCharacter) &&
-           !IsReserved(form.names, name);
+    if (!form.DeclaresName()) return true;
+    return !name.empty() && !IsDecimalDigit(name.front()) &&
+           std::all_of(name.begin(), name.end(), IsWordCharacter) && !IsReserved(form.names, name);
 }
 
 std::string LegalName(OutputFormat format, std::string_view text) {
@@ -41,10 +33,10 @@ std::string LegalName(OutputFormat format, std::string_view text) {
     for (const char c : text) {
         // A UTF-8 character's continuation bytes add nothing to the "_" of its first byte.
         if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
-        name += IsIdentifierCharacter(c) ? c : '_';
+        name += IsWordCharacter(c) ? c : '_';
     }
     if (name.empty()) name.push_back('_');
-    if (IsAsciiDigit(name.front())) name = std::string(1, '_').append(name);
+    if (IsDecimalDigit(name.front())) name = std::string(1, '_').append(name);
     while (!IsLegalName(format, name)) name += '_';
     return name;
 }

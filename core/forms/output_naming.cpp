@@ -2,28 +2,9 @@
 
 #include "core/forms/declared_name.h"
 #include "core/forms/source_forms.h"
+#include "core/text/characters.h"
 
 namespace tarnwell {
-
-namespace {
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-}  // namespace
-
-std::string_view OutputNamePrefix(OutputFormat format) {
-    switch (format) {
-        case OutputFormat::Hex:
-            return "Hex_";
-        case OutputFormat::Dec:
-            return "Dec_";
-        case OutputFormat::CByteArray:
-            return "C_ByteArray_";
-        default:
-            break;
-    }
-    return {};
-}
 
 std::string_view FileNameOf(std::string_view path) {
     // A drive part ("C:") only ever stands at the very start; elsewhere a colon is an
@@ -44,15 +25,14 @@ std::string ExtractBaseName(std::string_view path) {
 std::string DefaultOutputFileName(std::string_view inputPath, OutputFormat format,
                                   std::string_view declaredName) {
     const SourceForm& form = FormOf(format);
-    if (!form.takesPrefix) {
-        std::string name = declaredName.empty() ? DefaultDeclaredName(format, inputPath)
-                                                : std::string(declaredName);
-        return name + std::string(form.extension);
-    }
-    std::string name(OutputNamePrefix(format));
-    name += ExtractBaseName(inputPath);
-    name += ".txt";
-    return name;
+    std::string name(form.namePrefix);
+    if (!form.DeclaresName())
+        name += ExtractBaseName(inputPath);
+    else if (declaredName.empty())
+        name += DefaultDeclaredName(format, inputPath);
+    else
+        name += declaredName;
+    return name + std::string(form.extension);
 }
 
 }  // namespace tarnwell

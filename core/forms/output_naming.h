@@ -15,12 +15,11 @@ std::string_view FileNameOf(std::string_view path);
 // components, and a leading drive part such as "C:" is dropped.
 std::string ExtractBaseName(std::string_view path);
 
-// "Hex_", "Dec_" or "C_ByteArray_", then the input's base name, then ".txt". A source form
-// is named after what it declares, `declaredName` or else the input's default name, with the
-// language's extension: data.h, data.rs, data.java...
+// The form's name prefix ("Hex_", "Dec_", "C_ByteArray_"), then the input's base name, then
+// the form's extension (".txt"). A form that declares a name is named after it,
+// `declaredName` or else the input's default name, with the language's extension: data.h,
+// data.rs, data.java...
 std::string DefaultOutputFileName(std::string_view inputPath, OutputFormat format,
                                   std::string_view declaredName = {});
-
-std::string_view OutputNamePrefix(OutputFormat format);
 
 }  // namespace tarnwell

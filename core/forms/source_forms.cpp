@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "core/forms/source_syntax.h"
+#include "core/text/digits.h"
+
 namespace tarnwell {
 
 namespace {
@@ -210,32 +213,46 @@ constexpr char kJavaTrailer[] =
     "    }\n"
     "}\n";
 
-const std::array<SourceForm, 13> kForms = {{
+constexpr std::array<SourceForm, 13> kForms = {{
     {.format = OutputFormat::Hex,
      .option = "hex",
+     .summary = "two hexadecimal digits per byte (default)",
+     .namePrefix = "Hex_",
      .extension = ".txt",
      .takesPrefix = true,
+     .offersPrefix = true,
      .item = {"", Digits::UpperHex}},
     {.format = OutputFormat::Dec,
      .option = "dec",
+     .summary = "decimal numbers, each followed by a comma",
+     .namePrefix = "Dec_",
      .extension = ".txt",
      .takesPrefix = true,
+     .offersPrefix = true,
      .item = {"", Digits::Decimal},
      .separator = ",",
      .afterLast = ","},
+    // A line ends with CR LF after the item that takes it past 199 characters.
     {.format = OutputFormat::CByteArray,
      .option = "c",
+     .summary = "a C array declaration, BYTE ByteArray[] = {...};",
+     .syntax = &kCSyntax,
+     .namePrefix = "C_ByteArray_",
      .extension = ".txt",
      .takesPrefix = true,
      .header = "BYTE ByteArray[] = {",
      .item = {"", Digits::Decimal},
      .separator = ", ",
      .lines = LineRule::AfterWidth,
+     .lineWidth = 199,
+     .lineBreak = "\r\n",
      .afterLast = ", ",
      .trailer = "};\r\n"},
     // C forbids an empty initialiser: no bytes are one item 0, and the length says 0.
     {.format = OutputFormat::CArray,
      .option = "c-array",
+     .summary = "const unsigned char NAME[], and NAME_len",
+     .syntax = &kCArraySyntax,
      .extension = ".h",
      .header = "const unsigned char {name}[] = {\n",
      .firstLead = "  ",
@@ -250,6 +267,8 @@ const std::array<SourceForm, 13> kForms = {{
      .names = {true, kCWords}},
     {.format = OutputFormat::Cpp,
      .option = "cpp",
+     .summary = "constexpr std::array<std::uint8_t, N> NAME",
+     .syntax = &kCppSyntax,
      .extension = ".hpp",
      .header = "#include <array>\n#include <cstdint>\n\n"
                "inline constexpr std::array<std::uint8_t, {count}> {name} = {\n",
@@ -264,6 +283,8 @@ const std::array<SourceForm, 13> kForms = {{
      .names = {true, kCWords}},
     {.format = OutputFormat::Rust,
      .option = "rust",
+     .summary = "pub static NAME: [u8; N]",
+     .syntax = &kRustSyntax,
      .extension = ".rs",
      .header = "#[allow(non_upper_case_globals)]\npub static {name}: [u8; {count}] = [\n",
      .firstLead = "    ",
@@ -278,6 +299,8 @@ const std::array<SourceForm, 13> kForms = {{
     // Adjacent literals inside the parentheses are one bytes object.
     {.format = OutputFormat::Python,
      .option = "python",
+     .summary = "NAME, a bytes object",
+     .syntax = &kPythonSyntax,
      .extension = ".py",
      .header = "{name} = (\n",
      .firstLead = "    b\"",
@@ -292,6 +315,8 @@ const std::array<SourceForm, 13> kForms = {{
     // Go needs the comma after the last item when the brace is on the next line.
     {.format = OutputFormat::Go,
      .option = "go",
+     .summary = "package NAME, var Bytes []byte",
+     .syntax = &kGoSyntax,
      .extension = ".go",
      .header = "package {name}\n\nvar Bytes = []byte{\n",
      .firstLead = "\t",
@@ -305,6 +330,8 @@ const std::array<SourceForm, 13> kForms = {{
      .names = {true, kGoWords}},
     {.format = OutputFormat::CSharp,
      .option = "csharp",
+     .summary = "static class NAME, byte[] Bytes",
+     .syntax = &kCSharpSyntax,
      .extension = ".cs",
      .header = "public static class {name}\n{\n    public static readonly byte[] Bytes = {\n",
      .firstLead = "        ",
@@ -322,6 +349,8 @@ const std::array<SourceForm, 13> kForms = {{
     // itself a method: 4096 parts fit.
     {.format = OutputFormat::Java,
      .option = "java",
+     .summary = "final class NAME, byte[] BYTES (up to 32 MiB)",
+     .syntax = &kJavaSyntax,
      .extension = ".java",
      .header = "public final class {name} {\n",
      .firstLead = "    private static byte[] part0() {\n"
@@ -350,6 +379,8 @@ const std::array<SourceForm, 13> kForms = {{
      .names = {true, kJavaWords}},
     {.format = OutputFormat::Js,
      .option = "js",
+     .summary = "export const NAME, a Uint8Array",
+     .syntax = &kJsSyntax,
      .extension = ".js",
      .header = "export const {name} = new Uint8Array([\n",
      .firstLead = "  ",
@@ -365,6 +396,8 @@ const std::array<SourceForm, 13> kForms = {{
     // mode its parentheses need, whatever mode the program using it is compiled in.
     {.format = OutputFormat::Pascal,
      .option = "pascal",
+     .summary = "unit NAME, const Bytes: array of Byte",
+     .syntax = &kPascalSyntax,
      .extension = ".pas",
      .header = "unit {name};\n\n{$mode objfpc}\n\ninterface\n\nconst\n"
                "  Bytes: array of Byte = (\n",
@@ -384,6 +417,9 @@ const std::array<SourceForm, 13> kForms = {{
     // array's and not counted in the length.
     {.format = OutputFormat::CString,
      .option = "c-string",
+     .summary =
+         "const unsigned char NAME[] from one string literal, and NAME_len (compiles fastest)",
+     .syntax = &kCStringSyntax,
      .extension = ".h",
      .header = "const unsigned char {name}[] = \"\\\n",
      .item = {"\\x", Digits::LowerHex},
@@ -394,6 +430,15 @@ const std::array<SourceForm, 13> kForms = {{
      .trailer = "\";\nconst unsigned int {name}_len = {count};\n",
      .names = {true, kCWords}},
 }};
+
+// Row i is the row of format i, and the last format has one: FormOf looks a row up by the
+// format's value.
+constexpr bool RowsInFormatOrder() {
+    for (std::size_t i = 0; i < kForms.size(); ++i)
+        if (kForms[i].format != static_cast<OutputFormat>(i)) return false;
+    return kForms.back().format == OutputFormat::CString;
+}
+static_assert(RowsInFormatOrder());
 
 }  // namespace
 
@@ -408,8 +453,6 @@ std::optional<OutputFormat> FormatByOption(std::string_view option) {
 }
 
 std::string SpellItem(const ItemSpelling& spelling, std::uint8_t byte) {
-    static constexpr char kUpper[] = "0123456789ABCDEF";
-    static constexpr char kLower[] = "0123456789abcdef";
     std::string text;
     unsigned value = byte;
     if (spelling.digits == Digits::SignedLowerHex && byte >= 0x80) {
@@ -418,7 +461,7 @@ std::string SpellItem(const ItemSpelling& spelling, std::uint8_t byte) {
     }
     text += spelling.lead;
     if (spelling.digits == Digits::Decimal) return text + std::to_string(value);
-    const char* digits = spelling.digits == Digits::UpperHex ? kUpper : kLower;
+    const char* digits = spelling.digits == Digits::UpperHex ? kUpperHexDigits : kLowerHexDigits;
     text.push_back(digits[value >> 4]);
     text.push_back(digits[value & 15]);
     return text;

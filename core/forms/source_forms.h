@@ -10,6 +10,8 @@
 
 namespace tarnwell {
 
+struct SourceSyntax;  // source_syntax.h
+
 // How one byte's number is written.
 enum class Digits {
     UpperHex,        // 0A
@@ -28,8 +30,8 @@ enum class LineRule {
     // One line, however long. This and AfterWidth end every item with its separator, and
     // put the prefix before it; EveryItems puts the separator between items.
     None,
-    // The c format: CR LF after the item whose characters (prefix, number and
-    // separator) take the line above WrapThreshold.
+    // The c format: `lineBreak` after the item whose characters (prefix, number and
+    // separator) take the line above `lineWidth`.
     AfterWidth,
     // `itemsPerLine` items a line; `lineBreak` takes the separator's place between lines.
     EveryItems,
@@ -58,22 +60,35 @@ struct NameRules {
     std::span<const std::string_view> reserved = {};
 };
 
-// One form of text: everything the encoder needs to write it. In the texts below, "{name}"
-// stands for the declared name, "{count}" for the number of bytes and "{group}" for the
-// number of a group.
+// One row of the table of forms: everything about one form of text, how it is written, read
+// back, named and offered. In the texts below, "{name}" stands for the declared name,
+// "{count}" for the number of bytes and "{group}" for the number of a group.
 struct SourceForm {
     OutputFormat format = OutputFormat::Hex;
-    std::string_view option = {};     // the command line's -f value
-    std::string_view extension = {};  // of the output file's proposed name, with its dot
-    bool takesPrefix = false;         // hex, dec and c put the user's prefix before each item
+    std::string_view option = {};   // the command line's -f value
+    std::string_view summary = {};  // what --help says the form writes
+
+    // How -r reads the text back; null for hex and dec, which are lists of numbers.
+    const SourceSyntax* syntax = nullptr;
+
+    // The output file's proposed name: `namePrefix`, the input's name less its extension, and
+    // `extension`; a form that declares a name is named after it instead ("data.rs").
+    std::string_view namePrefix = {};
+    std::string_view extension = {};  // with its dot
+
+    bool takesPrefix = false;  // hex, dec and c put the user's prefix before each item
+    // Whether the window and the command line offer that prefix: not for c, whose items a
+    // compiler reads, where a prefix such as 0x would change the values.
+    bool offersPrefix = false;
 
     std::string_view header = {};
     std::string_view firstLead = {};  // before the first item
     ItemSpelling item = {};
     std::string_view separator = {};  // between items on one line
     LineRule lines = LineRule::None;
-    std::uint32_t itemsPerLine = 0;
-    std::string_view lineBreak = {};
+    std::uint32_t lineWidth = 0;      // LineRule::AfterWidth
+    std::uint32_t itemsPerLine = 0;   // LineRule::EveryItems
+    std::string_view lineBreak = {};  // ends a line, as the line rule says
     std::string_view afterLast = {};  // after the last item
     std::string_view noItems = {};    // in place of all the items when there are none
     std::string_view trailer = {};
@@ -81,10 +96,14 @@ struct SourceForm {
     NameRules names = {};
 
     // Whether the header states the number of bytes, so that it is needed before the text.
-    bool CountFirst() const { return header.find("{count}") != std::string_view::npos; }
+    constexpr bool CountFirst() const { return header.find("{count}") != std::string_view::npos; }
+    // Whether the text declares the bytes under a name (-N), which then names the file.
+    constexpr bool DeclaresName() const { return header.find("{name}") != std::string_view::npos; }
 };
 
+// The row of `format`.
 const SourceForm& FormOf(OutputFormat format);
+// Every row, in the order of OutputFormat.
 std::span<const SourceForm> AllForms();
 std::optional<OutputFormat> FormatByOption(std::string_view option);
 

@@ -154,35 +154,4 @@ const SourceSyntax kJsSyntax = Js();
 const SourceSyntax kPascalSyntax = Pascal();
 const SourceSyntax kCStringSyntax = CString();
 
-const SourceSyntax* SourceSyntaxOf(OutputFormat format) {
-    switch (format) {
-        case OutputFormat::Hex:
-        case OutputFormat::Dec:
-            return nullptr;
-        case OutputFormat::CByteArray:
-            return &kCSyntax;
-        case OutputFormat::CArray:
-            return &kCArraySyntax;
-        case OutputFormat::Cpp:
-            return &kCppSyntax;
-        case OutputFormat::Rust:
-            return &kRustSyntax;
-        case OutputFormat::Python:
-            return &kPythonSyntax;
-        case OutputFormat::Go:
-            return &kGoSyntax;
-        case OutputFormat::CSharp:
-            return &kCSharpSyntax;
-        case OutputFormat::Java:
-            return &kJavaSyntax;
-        case OutputFormat::Js:
-            return &kJsSyntax;
-        case OutputFormat::Pascal:
-            return &kPascalSyntax;
-        case OutputFormat::CString:
-            return &kCStringSyntax;
-    }
-    return nullptr;
-}
-
 }  // namespace tarnwell

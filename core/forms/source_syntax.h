@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "core/forms/conversion_options.h"
-
 namespace tarnwell {
 
 // How a language spells an array of bytes, as far as reading one back needs: its comments,
@@ -99,8 +97,5 @@ extern const SourceSyntax kJavaSyntax;
 extern const SourceSyntax kJsSyntax;
 extern const SourceSyntax kPascalSyntax;
 extern const SourceSyntax kCStringSyntax;
-
-// How the format is read back, if it is source code; null for the others.
-const SourceSyntax* SourceSyntaxOf(OutputFormat format);
 
 }  // namespace tarnwell

@@ -4,9 +4,9 @@
 
 #include "core/encode/text_encoder.h"
 #include "core/job/held_input.h"
-#include "core/job/system_failure_message.h"
 #include "core/job/text_stream.h"
 #include "core/job/whole_output.h"
+#include "core/text/messages.h"
 
 namespace tarnwell {
 

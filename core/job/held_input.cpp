@@ -4,7 +4,7 @@
 
 #include "core/job/input_limit.h"
 #include "core/platform/available_memory.h"
-#include "core/text/conversion_error.h"
+#include "core/text/messages.h"
 
 namespace tarnwell {
 

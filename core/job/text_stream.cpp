@@ -6,8 +6,7 @@
 
 #include "core/encode/text_encoder.h"
 #include "core/job/held_input.h"
-#include "core/job/system_failure_message.h"
-#include "core/text/conversion_error.h"
+#include "core/text/messages.h"
 
 namespace tarnwell {
 

@@ -1,35 +1,24 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include "core/text/digits.h"
 
 namespace tarnwell {
 
-// How the decoders class the characters they read.
+// The classes of ASCII characters that the encoders, the decoders and the naming rules test
+// for, written once. Bytes above ASCII are in none of them.
 
-inline constexpr std::uint8_t kNotDigit = 0xFF;
-
-inline constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
-    std::array<std::uint8_t, 256> values{};
-    for (auto& value : values) value = kNotDigit;
-    for (int digit = 0; digit < 10; ++digit) values['0' + digit] = static_cast<std::uint8_t>(digit);
-    for (int letter = 0; letter < 6; ++letter) {
-        values['A' + letter] = static_cast<std::uint8_t>(10 + letter);
-        values['a' + letter] = static_cast<std::uint8_t>(10 + letter);
-    }
-    return values;
-}();
-
-// A digit's value in any base up to 16, or kNotDigit.
-inline std::uint8_t DigitValue(char c) { return kDigitValues[static_cast<unsigned char>(c)]; }
-inline bool IsHexDigit(char c) { return DigitValue(c) != kNotDigit; }
 inline bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-// The characters a number token runs on with ("0x41", "12u"): read whole for the message.
-inline bool IsWordCharacter(char c) {
-    return IsDecimalDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
+inline bool IsOctalDigit(char c) { return c >= '0' && c <= '7'; }
+inline bool IsHexDigit(char c) { return DigitValue(c) != kNotDigit; }
+inline bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
+inline bool IsAsciiLetter(char c) { return IsAsciiUpper(c) || (c >= 'a' && c <= 'z'); }
+// The characters of an ASCII identifier; also those a number token runs on with ("0x41",
+// "12u"), read whole for the message.
+inline bool IsWordCharacter(char c) { return IsDecimalDigit(c) || IsAsciiLetter(c) || c == '_'; }
+// The blanks of C's isspace in the C locale: what may stand between items and tokens.
 inline bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
+inline char AsciiLower(char c) { return IsAsciiUpper(c) ? static_cast<char>(c | 0x20) : c; }
 
 }  // namespace tarnwell

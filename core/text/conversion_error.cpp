@@ -1,8 +1,8 @@
 #include "core/text/conversion_error.h"
 
-#include "core/text/messages.h"
 #include "core/platform/system_failure.h"
 #include "core/platform/utf8.h"
+#include "core/text/messages.h"
 
 namespace tarnwell {
 

@@ -7,11 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/text/messages.h"
-
 namespace tarnwell {
 
-// The one error type of the conversion core: it carries the message the user sees.
+// The one error type of the conversion core: it carries the message the user sees, made from
+// the texts of messages.h.
 class ConversionError : public std::runtime_error {
   public:
     // A message that names no file.

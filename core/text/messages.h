@@ -1,6 +1,15 @@
 #pragma once
 
-// The texts the conversion core shows the user, each written once here.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/platform/system_failure.h"
+#include "core/text/conversion_error.h"
+
+// The texts the conversion core shows the user, each written once here, and how they are
+// shaped into the message of a ConversionError. The decoders' messages about the text they
+// read stay with the readers that find the faults.
 namespace tarnwell {
 
 inline constexpr char kOutOfMemoryMessage[] = "Out of memory";
@@ -17,5 +26,17 @@ inline constexpr char kCannotCreateFileWords[] = "Cannot create file";
 inline constexpr char kStandardInputName[] = "standard input";
 // The reason given when another process holds a conflicting lock on a file.
 inline constexpr char kFileInUseDescription[] = "The file is in use by another process";
+
+// The message as shown to the user: a full stop is added unless the message is empty or
+// already ends in a full stop or a character below it (a blank, "!", a quote, ")", ",").
+std::string WithClosingFullStop(std::string_view message);
+
+// The user's message for a failure the platform layer reports: "Cannot open file "…". No
+// such file or directory", "Stream write error. No space left on device" and the like.
+ConversionError ErrorFor(const SystemFailure& failure);
+
+// Runs `work`, raising the platform's failures as the ConversionError the user sees and a
+// failed allocation as "Out of memory".
+void RaisingConversionErrors(const std::function<void()>& work);
 
 }  // namespace tarnwell

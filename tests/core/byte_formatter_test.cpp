@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/text/conversion_error.h"
-#include "core/encode/decimal_encoding.h"
 #include "core/platform/available_memory.h"
 #include "core/platform/code_page.h"
+#include "core/text/conversion_error.h"
+#include "core/text/vector_unit.h"
 #include "fuzz/reference_formatter.h"
 #include "support/temp_dir.h"
 
@@ -202,10 +202,10 @@ void CheckDecimalItemsOfEveryWidthAndPosition() {
 TEST(FormatterMatchesReference, DecimalItemsOfEveryWidthAndPosition) {
     for (bool vectors : {true, false}) {
         SCOPED_TRACE(vectors ? "vector encoders" : "item table");
-        DisableVectorEncodingForTesting(!vectors);
+        UseScalarKernelsForTesting(!vectors);
         CheckDecimalItemsOfEveryWidthAndPosition();
     }
-    DisableVectorEncodingForTesting(false);
+    UseScalarKernelsForTesting(false);
 }
 
 class MemoryLimit : public ::testing::Test {

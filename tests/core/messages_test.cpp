@@ -2,11 +2,10 @@
 
 #include <cerrno>
 
-#include "core/text/conversion_error.h"
-#include "core/text/error_text.h"
 #include "core/platform/code_page.h"
 #include "core/platform/system_failure.h"
-#include "core/job/system_failure_message.h"
+#include "core/text/conversion_error.h"
+#include "core/text/messages.h"
 #include "support/full_stop_cases.h"
 #include "support/temp_dir.h"
 

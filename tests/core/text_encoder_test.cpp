@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/encode/decimal_encoding.h"
 #include "core/platform/code_page.h"
+#include "core/text/vector_unit.h"
 #include "fuzz/reference_formatter.h"
 #include "support/encode_in_pieces.h"
 #include "support/temp_dir.h"
@@ -45,7 +45,7 @@ ConversionOptions OptionsOf(const Setting& setting) {
 class TextEncoderTest : public ::testing::Test {
   protected:
     void SetUp() override { SetAnsiCodePage("UTF-8"); }
-    void TearDown() override { DisableVectorEncodingForTesting(false); }
+    void TearDown() override { UseScalarKernelsForTesting(false); }
 };
 
 // Where a chunk ends never changes the text: a cut at every offset of inputs long enough
@@ -53,7 +53,7 @@ class TextEncoderTest : public ::testing::Test {
 TEST_F(TextEncoderTest, ACutAtAnyOffsetGivesTheSameText) {
     const auto bytes = test::RandomBytes(700, 5);
     for (bool vectors : {true, false}) {
-        DisableVectorEncodingForTesting(!vectors);
+        UseScalarKernelsForTesting(!vectors);
         for (const Setting& setting : kSettings) {
             const ConversionOptions options = OptionsOf(setting);
             const std::string expected =

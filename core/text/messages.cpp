@@ -1,9 +1,6 @@
-#include "core/job/system_failure_message.h"
+#include "core/text/messages.h"
 
 #include <new>
-#include <string>
-
-#include "core/text/messages.h"
 
 namespace tarnwell {
 
@@ -26,6 +23,12 @@ ConversionError FileError(const char* words, const SystemFailure& failure) {
 }
 
 }  // namespace
+
+std::string WithClosingFullStop(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    return text;
+}
 
 ConversionError ErrorFor(const SystemFailure& failure) {
     switch (failure.step()) {
