@@ -3,7 +3,11 @@
 # position-independent already (Debian's compilers make PIE by default).
 # The build type chooses optimisation and debug information, so dpkg-buildflags' own -O2 and
 # -g are left out.
-find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+#
+# Where dpkg-buildflags is absent (a system other than Debian's), GCC and Clang get the flags
+# it gives on Debian 12, spelled out below, each taken only if the compiler or linker accepts
+# it; other compilers (MSVC) build without them, and the configure step says so.
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
 
 function(tarnwell_dpkg_buildflags kind out)
   execute_process(
@@ -16,10 +20,48 @@ function(tarnwell_dpkg_buildflags kind out)
   set(${out} ${flags} PARENT_SCOPE)
 endfunction()
 
-tarnwell_dpkg_buildflags(CPPFLAGS hardening_cppflags)
-tarnwell_dpkg_buildflags(CXXFLAGS hardening_cxxflags)
-tarnwell_dpkg_buildflags(LDFLAGS hardening_ldflags)
-message(STATUS "Hardening: ${hardening_cppflags} ${hardening_cxxflags} ${hardening_ldflags}")
+# Keeps those of the flags that the compiler (or, for LINKER, the linker) takes, each tried
+# with those taken before it (-Werror=format-security means nothing without -Wformat).
+function(tarnwell_accepted_flags out)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "COMPILER;LINKER")
+  include(CheckCXXCompilerFlag)
+  include(CheckLinkerFlag)
+  set(accepted)
+  foreach(flag IN LISTS arg_COMPILER arg_LINKER)
+    list(JOIN accepted " " CMAKE_REQUIRED_FLAGS)
+    string(MAKE_C_IDENTIFIER "TARNWELL_TAKES${flag}" check)
+    if(flag IN_LIST arg_LINKER)
+      check_linker_flag(CXX "${flag}" ${check})
+    else()
+      check_cxx_compiler_flag("${flag}" ${check})
+    endif()
+    if(${check})
+      list(APPEND accepted "${flag}")
+    endif()
+  endforeach()
+  set(${out} ${accepted} PARENT_SCOPE)
+endfunction()
+
+if(DPKG_BUILDFLAGS)
+  tarnwell_dpkg_buildflags(CPPFLAGS hardening_cppflags)
+  tarnwell_dpkg_buildflags(CXXFLAGS hardening_cxxflags)
+  tarnwell_dpkg_buildflags(LDFLAGS hardening_ldflags)
+  set(hardening_source "from dpkg-buildflags")
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  tarnwell_accepted_flags(hardening_cppflags COMPILER -Wdate-time -D_FORTIFY_SOURCE=2)
+  tarnwell_accepted_flags(hardening_cxxflags COMPILER "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
+                          -fstack-protector-strong -Wformat -Werror=format-security)
+  tarnwell_accepted_flags(hardening_ldflags LINKER -Wl,-z,relro -Wl,-z,now)
+  set(hardening_source "without dpkg-buildflags, Debian 12's flags as spelled out here")
+else()
+  message(STATUS "Hardening: none; without dpkg-buildflags only GCC and Clang get the flags")
+  return()
+endif()
+
+list(JOIN hardening_cppflags " " shown_cppflags)
+list(JOIN hardening_cxxflags " " shown_cxxflags)
+list(JOIN hardening_ldflags " " shown_ldflags)
+message(STATUS "Hardening, ${hardening_source}: ${shown_cppflags} ${shown_cxxflags} ${shown_ldflags}")
 
 add_compile_options(${hardening_cxxflags})
 # _FORTIFY_SOURCE needs an optimised build; without one glibc only warns about it.

@@ -19,21 +19,21 @@
 #include <utility>
 #include <vector>
 
+#include "core/decode/text_decoder.h"
 #include "core/encode/byte_formatter.h"
+#include "core/encode/text_encoder.h"
 #include "core/forms/output_naming.h"
+#include "core/forms/source_forms.h"
 #include "core/platform/available_memory.h"
 #include "core/platform/code_page.h"
-#include "core/forms/source_forms.h"
-#include "core/decode/text_decoder.h"
-#include "core/encode/text_encoder.h"
-#include "fuzz/reference_formatter.h"
-#include "fuzz/sampled_cuts.h"
 #include "tests/support/decode_in_pieces.h"
+#include "tests/support/reference_formatter.h"
+#include "tests/support/sampled_cuts.h"
 
 namespace {
 
 using namespace tarnwell;
-using fuzz::ReferenceFormat;
+using test::ReferenceFormat;
 
 struct FuzzCase {
     ConversionOptions options;
@@ -147,7 +147,7 @@ std::string DecodeInPieces(std::string_view text, const ConversionOptions& optio
 bool IsBlank(char c) { return std::string_view(" \t\r\n\v\f").find(c) != std::string_view::npos; }
 
 void CheckReverse(const FuzzCase& input, const std::string& text, unsigned cutCount) {
-    const std::string back = DecodeInPieces(text, input.options, fuzz::SampledCuts(text, cutCount));
+    const std::string back = DecodeInPieces(text, input.options, test::SampledCuts(text, cutCount));
     const std::string_view bytes(reinterpret_cast<const char*>(input.bytes.data()),
                                  input.bytes.size());
     if (back != bytes) {
@@ -162,7 +162,7 @@ void CheckReverse(const FuzzCase& input, const std::string& text, unsigned cutCo
     // Any text at all: wherever it is cut, the same bytes or the same message.
     const std::string whole = DecodeInPieces(bytes, input.options);
     const std::string pieces =
-        DecodeInPieces(bytes, input.options, fuzz::SampledCuts(bytes, cutCount));
+        DecodeInPieces(bytes, input.options, test::SampledCuts(bytes, cutCount));
     if (whole != pieces) Mismatch("TextDecoder (cut into pieces)", whole, pieces);
 }
 

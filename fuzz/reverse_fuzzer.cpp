@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/platform/code_page.h"
 #include "core/decode/text_decoder.h"
-#include "fuzz/sampled_cuts.h"
+#include "core/platform/code_page.h"
 #include "tests/support/decode_in_pieces.h"
+#include "tests/support/sampled_cuts.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data) + prefixEnd, size - prefixEnd);
 
     const Decoded whole = DecodeCut(text, options, {});
-    const Decoded cut = DecodeCut(text, options, fuzz::SampledCuts(text, control >> 5));
+    const Decoded cut = DecodeCut(text, options, test::SampledCuts(text, control >> 5));
     if (cut != whole) Fail("the text cut into pieces", text, Shown(whole) + "\n  " + Shown(cut));
     if (!whole.error) return 0;
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the Tarnwell Converter window. Without a
-# display it says so and shows the command-line converter at work instead.
+# Installs what building and running need and is missing (scripts/deps/run.txt), builds the
+# programs without the tests and benchmarks, and starts the Tarnwell Converter window. Without
+# a display it says so and shows the command-line converter at work instead.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/install-deps.sh run
+bash scripts/build.sh -DTARNWELL_BUILD_TESTS=OFF -DTARNWELL_BUILD_BENCH=OFF
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
     exec build/bin/tarnwell-converter

@@ -6,7 +6,7 @@
 
 #include "ui/desktop_interaction.h"
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 // The application object: names the program to the desktop, keeps its title, and reports
 // every error that an event handler raises.
@@ -17,22 +17,22 @@ class Application : public QApplication {
     Application(int& argc, char** argv);
 
     // The caption of the error box; distinct from the main window's caption.
-    QString Title() const { return title_; }
-    void SetTitle(const QString& title) { title_ = title; }
+    QString title() const { return title_; }
+    void setTitle(const QString& title) { title_ = title; }
 
-    UserInteraction& Interaction() { return *interaction_; }
+    UserInteraction& interaction() { return *interaction_; }
     // Null restores the real dialogs and boxes.
-    void SetInteraction(UserInteraction* interaction);
+    void setInteraction(UserInteraction* interaction);
 
     // The one place where errors are caught: an error raised while an event is handled ends
     // that event, is shown in the error box, and the program goes on.
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Shows the message of an error raised while handling an event.
-    void HandleError(QObject* receiver, std::exception_ptr error);
+    void handleError(QObject* receiver, std::exception_ptr error);
 
     // Shows `message` in the error box, owned by the active window.
-    void ShowError(QObject* receiver, const QString& message);
+    void showError(QObject* receiver, const QString& message);
 
   private:
     QString title_;
@@ -40,4 +40,4 @@ class Application : public QApplication {
     UserInteraction* interaction_ = &desktop_;
 };
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

@@ -3,7 +3,7 @@
 #include "core/job/file_conversion.h"
 #include "core/job/input_limit.h"
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 ConversionJob::ConversionJob(QObject* parent)
     : QObject(parent), progress_(std::make_unique<SharedProgress>()) {}
@@ -63,4 +63,4 @@ void ConversionJob::reportEnd() {
     }
 }
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

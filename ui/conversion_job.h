@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/job/conversion_observer.h"
 #include "core/forms/conversion_options.h"
+#include "core/job/conversion_observer.h"
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 // Runs one file job at a time on a thread of its own, so that the window goes on answering,
 // and tells how it ended on the thread that started it.
@@ -50,4 +50,4 @@ class ConversionJob : public QObject {
     std::exception_ptr error_;
 };
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

@@ -3,7 +3,7 @@
 #include "core/job/conversion_observer.h"
 #include "ui/window_texts.h"
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 namespace {
 
@@ -43,8 +43,9 @@ void ConversionProgress::update() {
         if (sinceStart_.elapsed() < kDelayMilliseconds) {
             return;
         }
-        dialog_ = new QProgressDialog(ProgressText(inputName_), kCancelCaption, 0, kSteps, window_);
-        dialog_->setWindowTitle(ProgressText(inputName_));
+        const QString text = WindowTexts::progressText(inputName_);
+        dialog_ = new QProgressDialog(text, WindowTexts::cancelCaption(), 0, kSteps, window_);
+        dialog_->setWindowTitle(text);
         dialog_->setWindowModality(Qt::NonModal);
         dialog_->setAutoReset(false);
         dialog_->setAutoClose(false);
@@ -65,4 +66,4 @@ void ConversionProgress::update() {
     dialog_->setValue(static_cast<int>(std::min(share, 1.0) * kSteps));
 }
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

@@ -8,8 +8,10 @@
 #include <QTimer>
 
 namespace tarnwell {
-
 class SharedProgress;
+}
+
+namespace tarnwell::ui {
 
 // Shows how far a running job has got once it has run for half a second, in a dialog with a
 // Cancel button. The dialog is modeless: a window blocked by a modal one would not hear the
@@ -43,4 +45,4 @@ class ConversionProgress : public QObject {
     QPointer<QProgressDialog> dialog_;
 };
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

@@ -5,13 +5,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 namespace {
 
 // Qt's dialog can only select a file in a folder that exists: it opens the nearest folder
 // that does and names the rest relative to it, so the whole path comes back unchanged.
-void SelectRememberedFile(QFileDialog& box, const FileDialog& dialog) {
+void selectRememberedFile(QFileDialog& box, const FileDialog& dialog) {
     const QString absolute =
         QFileInfo(QDir(dialog.folder).filePath(dialog.fileName)).absoluteFilePath();
     QString folder = QFileInfo(absolute).absolutePath();
@@ -24,7 +24,7 @@ void SelectRememberedFile(QFileDialog& box, const FileDialog& dialog) {
 
 }  // namespace
 
-bool DesktopInteraction::ExecuteFileDialog(QWidget* owner, FileDialog& dialog) {
+bool DesktopInteraction::executeFileDialog(QWidget* owner, FileDialog& dialog) {
     QFileDialog box(owner, dialog.title);
     // Qt's own dialog behaves the same under every platform theme: a native one may insist
     // that an opened file exists or ask before replacing one.
@@ -34,7 +34,7 @@ bool DesktopInteraction::ExecuteFileDialog(QWidget* owner, FileDialog& dialog) {
     box.setAcceptMode(dialog.kind == FileDialog::Kind::Save ? QFileDialog::AcceptSave
                                                             : QFileDialog::AcceptOpen);
     if (!dialog.fileName.isEmpty()) {
-        SelectRememberedFile(box, dialog);
+        selectRememberedFile(box, dialog);
     } else if (!dialog.folder.isEmpty()) {
         box.setDirectory(dialog.folder);
     }
@@ -49,13 +49,13 @@ bool DesktopInteraction::ExecuteFileDialog(QWidget* owner, FileDialog& dialog) {
     return true;
 }
 
-QMessageBox::StandardButton DesktopInteraction::ShowMessage(QWidget* owner,
+QMessageBox::StandardButton DesktopInteraction::showMessage(QWidget* owner,
                                                             const MessageBoxRequest& request) {
     QMessageBox box(request.icon, request.caption, request.text, request.buttons, owner);
     box.setTextFormat(Qt::PlainText);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-void DesktopInteraction::OpenWithDesktop(const QUrl& url) { QDesktopServices::openUrl(url); }
+void DesktopInteraction::openWithDesktop(const QUrl& url) { QDesktopServices::openUrl(url); }
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

@@ -2,15 +2,15 @@
 
 #include "ui/user_interaction.h"
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 // The real dialogs, message boxes and desktop services.
 class DesktopInteraction : public UserInteraction {
   public:
-    bool ExecuteFileDialog(QWidget* owner, FileDialog& dialog) override;
-    QMessageBox::StandardButton ShowMessage(QWidget* owner,
+    bool executeFileDialog(QWidget* owner, FileDialog& dialog) override;
+    QMessageBox::StandardButton showMessage(QWidget* owner,
                                             const MessageBoxRequest& request) override;
-    void OpenWithDesktop(const QUrl& url) override;
+    void openWithDesktop(const QUrl& url) override;
 };
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

@@ -2,10 +2,10 @@
 
 #include "core/text/messages.h"
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
-QString WithFullStop(const QString& message) {
+QString withFullStop(const QString& message) {
     return QString::fromStdString(WithClosingFullStop(message.toStdString()));
 }
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

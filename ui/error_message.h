@@ -2,10 +2,10 @@
 
 #include <QString>
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 // The message as the error box shows it: a full stop is added unless the message is empty or
 // already ends in a character at or below "." (a full stop, blank, "!", quote, ")" or ",").
-QString WithFullStop(const QString& message);
+QString withFullStop(const QString& message);
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

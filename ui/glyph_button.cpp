@@ -5,11 +5,11 @@
 #include <QStylePainter>
 #include <cmath>
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 namespace {
 
-int DevicePixels(qreal logical, qreal ratio) {
+int devicePixels(qreal logical, qreal ratio) {
     return static_cast<int>(std::lround(logical * ratio));
 }
 
@@ -30,19 +30,19 @@ void GlyphButton::paintEvent(QPaintEvent*) {
     // Positions are worked out in whole device pixels, so that the glyph's pixels meet the
     // screen's, and then drawn in logical units.
     const qreal ratio = devicePixelRatioF();
-    const int deviceHeight = DevicePixels(height(), ratio);
-    const int margin = DevicePixels(kGlyphMargin, ratio);
+    const int deviceHeight = devicePixels(height(), ratio);
+    const int margin = devicePixels(kGlyphMargin, ratio);
     int captionLeft = margin;
 
     if (!icon().isNull()) {
-        const int glyphSize = DevicePixels(kGlyphSize, ratio);
+        const int glyphSize = devicePixels(kGlyphSize, ratio);
         const QPixmap glyph = icon().pixmap(QSize(kGlyphSize, kGlyphSize), ratio,
                                             isEnabled() ? QIcon::Normal : QIcon::Disabled);
         const int glyphTop = (deviceHeight - glyphSize) / 2;
         painter.drawPixmap(
             QRectF(margin / ratio, glyphTop / ratio, glyphSize / ratio, glyphSize / ratio), glyph,
             QRectF(glyph.rect()));
-        captionLeft = margin + glyphSize + DevicePixels(kGlyphSpacing, ratio);
+        captionLeft = margin + glyphSize + devicePixels(kGlyphSpacing, ratio);
     }
 
     const QRectF captionArea(captionLeft / ratio, 0, width() - captionLeft / ratio, height());
@@ -54,4 +54,4 @@ void GlyphButton::paintEvent(QPaintEvent*) {
     painter.drawText(captionArea, Qt::AlignLeft | Qt::AlignVCenter | mnemonic, text());
 }
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

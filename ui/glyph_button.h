@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 // A push button that draws its icon as a glyph at a fixed distance from its left edge, with
 // the caption just right of it, both centred vertically. The distances and the glyph's size
@@ -22,4 +22,4 @@ class GlyphButton : public QPushButton {
     void paintEvent(QPaintEvent* event) override;
 };
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

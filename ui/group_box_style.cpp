@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QStyleOptionGroupBox>
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 GroupBoxStyle::GroupBoxStyle() : QProxyStyle(nullptr) {}
 
@@ -57,4 +57,4 @@ void GroupBoxStyle::drawComplexControl(ComplexControl control, const QStyleOptio
                  box->state & State_Enabled, box->text, QPalette::WindowText);
 }
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

@@ -2,7 +2,7 @@
 
 #include <QProxyStyle>
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 // Draws a group box with its frame line through the middle of its title, the title on a gap
 // in the line, so that controls placed just below the title stay clear of the frame. Every
@@ -23,4 +23,4 @@ class GroupBoxStyle : public QProxyStyle {
                             QPainter* painter, const QWidget* widget) const override;
 };
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

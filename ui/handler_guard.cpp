@@ -4,12 +4,12 @@
 
 #include "ui/application.h"
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
-void ReportHandlerError(QObject* receiver, std::exception_ptr error) {
+void reportHandlerError(QObject* receiver, std::exception_ptr error) {
     auto* application = qobject_cast<Application*>(QCoreApplication::instance());
     if (application == nullptr) std::rethrow_exception(error);
-    application->HandleError(receiver, error);
+    application->handleError(receiver, error);
 }
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

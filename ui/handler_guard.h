@@ -4,21 +4,21 @@
 #include <exception>
 #include <utility>
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 // Hands an error to the application's error handler, untouched.
-void ReportHandlerError(QObject* receiver, std::exception_ptr error);
+void reportHandlerError(QObject* receiver, std::exception_ptr error);
 
 // Runs a command handler's work. An error it raises goes to the application's error handler
 // right at the handler's edge: Qt's own code is not exception-safe, and an error unwinding
 // through it leaks memory and can leave the clicked button half-way through its click.
 template <typename Work>
-void RunHandler(QObject* receiver, Work&& work) {
+void runHandler(QObject* receiver, Work&& work) {
     try {
         std::forward<Work>(work)();
     } catch (...) {
-        ReportHandlerError(receiver, std::current_exception());
+        reportHandlerError(receiver, std::current_exception());
     }
 }
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

@@ -6,14 +6,14 @@
 #include <QWidget>
 #include <algorithm>
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 namespace {
 
 // Walks `order` from `current` (or from before the first control when `current` is not in
 // it) and returns the first control that `accept` takes, going round.
 template <typename Accept>
-QWidget* NextMatching(const std::vector<QWidget*>& order, QWidget* current, bool forward,
+QWidget* nextMatching(const std::vector<QWidget*>& order, QWidget* current, bool forward,
                       Accept accept) {
     const int count = static_cast<int>(order.size());
     if (count == 0) {
@@ -32,11 +32,11 @@ QWidget* NextMatching(const std::vector<QWidget*>& order, QWidget* current, bool
     return nullptr;
 }
 
-bool IsUsable(const QWidget* control) { return control->isEnabled() && control->isVisible(); }
+bool isUsable(const QWidget* control) { return control->isEnabled() && control->isVisible(); }
 
 }  // namespace
 
-std::vector<QWidget*> TabOrder(QWidget* window) {
+std::vector<QWidget*> tabOrder(QWidget* window) {
     std::vector<QWidget*> order;
     for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
         // Not the tab-focus flag: Qt clears it on unchecked radio buttons of a group.
@@ -47,30 +47,30 @@ std::vector<QWidget*> TabOrder(QWidget* window) {
     return order;
 }
 
-bool IsTabStop(const QWidget* control) {
-    if (!IsUsable(control)) {
+bool isTabStop(const QWidget* control) {
+    if (!isUsable(control)) {
         return false;
     }
     const auto* radio = qobject_cast<const QRadioButton*>(control);
     return radio == nullptr || radio->isChecked();
 }
 
-QWidget* NextTabStop(QWidget* window, QWidget* current, bool forward) {
-    return NextMatching(TabOrder(window), current, forward, IsTabStop);
+QWidget* nextTabStop(QWidget* window, QWidget* current, bool forward) {
+    return nextMatching(tabOrder(window), current, forward, isTabStop);
 }
 
-QWidget* NextInGroup(QWidget* window, QWidget* current, bool forward) {
-    std::vector<QWidget*> group = TabOrder(window);
+QWidget* nextInGroup(QWidget* window, QWidget* current, bool forward) {
+    std::vector<QWidget*> group = tabOrder(window);
     std::erase_if(group, [current](const QWidget* w) {
         return w->parentWidget() != current->parentWidget();
     });
-    return NextMatching(group, current, forward, IsUsable);
+    return nextMatching(group, current, forward, isUsable);
 }
 
 ArrowKeyFocus::ArrowKeyFocus(QWidget* window) : QObject(window), window_(window) {}
 
-void ArrowKeyFocus::Attach() {
-    for (QWidget* control : TabOrder(window_)) {
+void ArrowKeyFocus::attach() {
+    for (QWidget* control : tabOrder(window_)) {
         // An edit box keeps the arrow keys for its caret.
         if (qobject_cast<QLineEdit*>(control) == nullptr) {
             control->installEventFilter(this);
@@ -100,10 +100,10 @@ bool ArrowKeyFocus::eventFilter(QObject* watched, QEvent* event) {
             return false;
     }
     auto* control = qobject_cast<QWidget*>(watched);
-    if (QWidget* next = NextInGroup(window_, control, forward)) {
+    if (QWidget* next = nextInGroup(window_, control, forward)) {
         next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     }
     return true;
 }
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

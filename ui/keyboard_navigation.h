@@ -5,21 +5,21 @@
 
 class QWidget;
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 // The controls of `window` that can take the focus, in tab order.
-std::vector<QWidget*> TabOrder(QWidget* window);
+std::vector<QWidget*> tabOrder(QWidget* window);
 
 // Whether the tab key stops at `control`: it must be enabled and visible, and a radio button
 // only while it is checked.
-bool IsTabStop(const QWidget* control);
+bool isTabStop(const QWidget* control);
 
 // The tab stop after (or before) `current`, going round; null if there is none.
-QWidget* NextTabStop(QWidget* window, QWidget* current, bool forward);
+QWidget* nextTabStop(QWidget* window, QWidget* current, bool forward);
 
 // The enabled control after (or before) `current` among the controls of the same parent, in
 // tab order and going round; null if there is none.
-QWidget* NextInGroup(QWidget* window, QWidget* current, bool forward);
+QWidget* nextInGroup(QWidget* window, QWidget* current, bool forward);
 
 // Moves the focus with the arrow keys inside a group of controls; installed on the controls
 // that do not need the arrow keys themselves.
@@ -28,7 +28,7 @@ class ArrowKeyFocus : public QObject {
     explicit ArrowKeyFocus(QWidget* window);
 
     // Installs itself on every control of the window but the edit boxes.
-    void Attach();
+    void attach();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,4 +37,4 @@ class ArrowKeyFocus : public QObject {
     QWidget* window_;
 };
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

@@ -13,15 +13,14 @@
 
 namespace {
 
-[[noreturn]] void ExitForWantOfADisplay() {
-    std::fputs(
-        "tarnwell-converter: no display to show the window on.\n"
-        "Use tarnwell-convert to convert files on the command line.\n",
-        stderr);
+using namespace tarnwell::ui;
+
+[[noreturn]] void exitForWantOfADisplay() {
+    std::fputs(qPrintable(WindowTexts::noDisplay()), stderr);
     std::_Exit(1);
 }
 
-bool DisplayNamed() {
+bool displayNamed() {
     return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
            std::getenv("QT_QPA_PLATFORM") != nullptr;
 }
@@ -30,9 +29,9 @@ QtMessageHandler qtMessageHandler = nullptr;
 
 // While the application object connects to the display, Qt reports a display it cannot
 // reach with a page of plugin warnings and an abort: say it plainly instead.
-void StartUpMessageHandler(QtMsgType type, const QMessageLogContext& context,
+void startUpMessageHandler(QtMsgType type, const QMessageLogContext& context,
                            const QString& message) {
-    if (type == QtFatalMsg) ExitForWantOfADisplay();
+    if (type == QtFatalMsg) exitForWantOfADisplay();
     const bool platformNoise =
         context.category && QByteArray(context.category).startsWith("qt.qpa");
     if (!platformNoise && qtMessageHandler) qtMessageHandler(type, context, message);
@@ -41,29 +40,28 @@ void StartUpMessageHandler(QtMsgType type, const QMessageLogContext& context,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!DisplayNamed()) ExitForWantOfADisplay();
-    qtMessageHandler = qInstallMessageHandler(StartUpMessageHandler);
-    tarnwell::Application application(argc, argv);
+    if (!displayNamed()) exitForWantOfADisplay();
+    qtMessageHandler = qInstallMessageHandler(startUpMessageHandler);
+    Application application(argc, argv);
     qInstallMessageHandler(qtMessageHandler);
-    const QString inputPath = tarnwell::ReadWindowArguments(application);
-    application.SetTitle(tarnwell::kApplicationTitle);
+    const QString inputPath = readWindowArguments(application);
+    application.setTitle(kApplicationTitle);
     tarnwell::InitializeAnsiCodePage();
     tarnwell::ReportFileSizeLimitAsWriteError();
     tarnwell::ReportClosedPipeAsWriteError();
 
-    tarnwell::MainWindow window(application.Interaction());
+    MainWindow window(application.interaction());
     window.setInputPath(inputPath);
     // A request to end from outside (kill, Ctrl+C in the terminal, a closed terminal, the
     // end of the session) goes the way of the window's close button: a running job stops
     // and leaves nothing behind. exit() also ends any dialog's loop still running.
-    tarnwell::TerminationSignals endRequests;
+    TerminationSignals endRequests;
     const auto closeAndQuit = [&window] {
         window.close();
         QCoreApplication::exit(0);
     };
-    QObject::connect(&endRequests, &tarnwell::TerminationSignals::received, &window, closeAndQuit);
+    QObject::connect(&endRequests, &TerminationSignals::received, &window, closeAndQuit);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &window, &QWidget::close);
     window.show();
-    application.exec();
-    return 0;
+    return application.exec();
 }

@@ -20,7 +20,7 @@
 #include "ui/window_placement.h"
 #include "ui/window_texts.h"
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 namespace {
 
@@ -29,12 +29,12 @@ namespace {
 constexpr int kCloseWaitMilliseconds = 1500;
 
 // File names travel to the core as the system's own bytes.
-std::filesystem::path NativePath(const QString& path) {
+std::filesystem::path nativePath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
 // The path of the first local file among dropped data; empty if there is none.
-QString DroppedFilePath(const QMimeData* data) {
+QString droppedFilePath(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls()) {
         return {};
     }
@@ -47,16 +47,16 @@ QString DroppedFilePath(const QMimeData* data) {
 }
 
 // A caption as a screen reader should say it: without the mnemonic's marker.
-QString WithoutMnemonic(QString caption) {
+QString withoutMnemonic(QString caption) {
     static const QRegularExpression marker("&(.)");
     return caption.replace(marker, "\\1");
 }
 
 // The save dialog opens where the last output went; before there is one, or once it is
 // gone, beside the input; else in the working folder, as it always did.
-QString OutputFolderFor(const QString& inputPath) {
+QString outputFolderFor(const QString& inputPath) {
     for (const QString& folder :
-         {LastOutputFolder(),
+         {lastOutputFolder(),
           inputPath.isEmpty() ? QString() : QFileInfo(inputPath).absolutePath()}) {
         if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
             return folder;
@@ -70,7 +70,7 @@ QString OutputFolderFor(const QString& inputPath) {
 MainWindow::MainWindow(UserInteraction& interaction, QWidget* parent)
     : QWidget(parent), interaction_(interaction) {
     ui_.setupUi(this);
-    setWindowTitle(WindowCaption());
+    setWindowTitle(WindowTexts::windowCaption());
 
     // A fixed single border with a system menu and a minimise button, but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -94,7 +94,7 @@ MainWindow::MainWindow(UserInteraction& interaction, QWidget* parent)
     }
     // Qt would name the prefix box after its group ("Convert to:"); the user reads it as the
     // check box's.
-    ui_.prefixEdit->setAccessibleName(WithoutMnemonic(ui_.prefixCheckBox->text()));
+    ui_.prefixEdit->setAccessibleName(withoutMnemonic(ui_.prefixCheckBox->text()));
 
     // Hex is checked before these connections, so its handler does not run at start-up.
     connect(ui_.browseButton, &QPushButton::clicked, this, &MainWindow::browse);
@@ -110,7 +110,7 @@ MainWindow::MainWindow(UserInteraction& interaction, QWidget* parent)
     connect(&job_, &ConversionJob::failed, this, &MainWindow::reportFailure);
     connect(&progress_, &ConversionProgress::cancelRequested, &job_, &ConversionJob::stop);
 
-    (new ArrowKeyFocus(this))->Attach();
+    (new ArrowKeyFocus(this))->attach();
     ui_.inputPathEdit->setFocus();
 }
 
@@ -143,34 +143,34 @@ void MainWindow::forbidPrefix() {
 }
 
 void MainWindow::browse() {
-    RunHandler(this, [this] {
+    runHandler(this, [this] {
         if (openDialog_.fileName.isEmpty()) {
-            openDialog_.folder = LastInputFolder();
+            openDialog_.folder = lastInputFolder();
         }
-        if (interaction_.ExecuteFileDialog(this, openDialog_)) {
+        if (interaction_.executeFileDialog(this, openDialog_)) {
             ui_.inputPathEdit->setText(openDialog_.fileName);
-            RememberInputFolder(openDialog_.fileName);
+            rememberInputFolder(openDialog_.fileName);
         }
     });
 }
 
 void MainWindow::convert() {
-    RunHandler(this, [this] { startConversion(); });
+    runHandler(this, [this] { startConversion(); });
 }
 
 void MainWindow::startConversion() {
-    saveDialog_.title = kSaveDialogTitle;
+    saveDialog_.title = WindowTexts::saveDialogTitle();
     const QString inputPath = ui_.inputPathEdit->text();
     const ConversionOptions chosen = options();
-    saveDialog_.folder = OutputFolderFor(inputPath);
+    saveDialog_.folder = outputFolderFor(inputPath);
     saveDialog_.fileName = QFile::decodeName(
         DefaultOutputFileName(QFile::encodeName(inputPath).toStdString(), chosen.format).c_str());
-    if (!interaction_.ExecuteFileDialog(this, saveDialog_)) {
+    if (!interaction_.executeFileDialog(this, saveDialog_)) {
         return;
     }
     outputPath_ = saveDialog_.fileName;
     setControlsEnabled(false);
-    job_.start(NativePath(inputPath), NativePath(outputPath_), chosen);
+    job_.start(nativePath(inputPath), nativePath(outputPath_), chosen);
     progress_.follow(job_.progress(), QFileInfo(inputPath).fileName());
 }
 
@@ -181,17 +181,17 @@ void MainWindow::finishConversion() {
 
 void MainWindow::reportConverted() {
     finishConversion();
-    RememberOutputFolder(outputPath_);
-    const MessageBoxRequest converted{kConvertedText, kConvertedCaption, QMessageBox::Information,
-                                      QMessageBox::Yes | QMessageBox::No};
-    if (interaction_.ShowMessage(this, converted) == QMessageBox::Yes) {
-        interaction_.OpenWithDesktop(QUrl::fromLocalFile(outputPath_));
+    rememberOutputFolder(outputPath_);
+    const MessageBoxRequest converted{WindowTexts::convertedText(), WindowTexts::convertedCaption(),
+                                      QMessageBox::Information, QMessageBox::Yes | QMessageBox::No};
+    if (interaction_.showMessage(this, converted) == QMessageBox::Yes) {
+        interaction_.openWithDesktop(QUrl::fromLocalFile(outputPath_));
     }
 }
 
 void MainWindow::reportFailure(std::exception_ptr error) {
     finishConversion();
-    ReportHandlerError(this, error);
+    reportHandlerError(this, error);
 }
 
 void MainWindow::setControlsEnabled(bool enabled) {
@@ -209,11 +209,11 @@ void MainWindow::setControlsEnabled(bool enabled) {
 }
 
 void MainWindow::showAbout() {
-    RunHandler(this, [this] {
-        const MessageBoxRequest about{AboutText(), AboutCaption(), QMessageBox::Information,
-                                      QMessageBox::Yes | QMessageBox::No};
-        if (interaction_.ShowMessage(this, about) == QMessageBox::Yes) {
-            interaction_.OpenWithDesktop(QUrl(QString::fromUtf8(AboutSiteUrl)));
+    runHandler(this, [this] {
+        const MessageBoxRequest about{WindowTexts::aboutText(), WindowTexts::aboutCaption(),
+                                      QMessageBox::Information, QMessageBox::Yes | QMessageBox::No};
+        if (interaction_.showMessage(this, about) == QMessageBox::Yes) {
+            interaction_.openWithDesktop(QUrl(QString::fromUtf8(kAboutSiteUrl)));
         }
     });
 }
@@ -223,11 +223,11 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (event->spontaneous()) {
         return;
     }
-    setWindowTitle(WindowCaption());
+    setWindowTitle(WindowTexts::windowCaption());
     updatePrefixControls();
     if (!placed_) {
         placed_ = true;
-        move(CentredTopLeft(screen()->virtualGeometry(), frameGeometry().size()));
+        move(centredTopLeft(screen()->virtualGeometry(), frameGeometry().size()));
     }
 }
 
@@ -243,21 +243,21 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::focusNextPrevChild(bool next) {
-    if (QWidget* target = NextTabStop(this, focusWidget(), next)) {
+    if (QWidget* target = nextTabStop(this, focusWidget(), next)) {
         target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     }
     return true;
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!job_.isRunning() && !DroppedFilePath(event->mimeData()).isEmpty()) {
+    if (!job_.isRunning() && !droppedFilePath(event->mimeData()).isEmpty()) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     }
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    const QString path = DroppedFilePath(event->mimeData());
+    const QString path = droppedFilePath(event->mimeData());
     if (path.isEmpty()) {
         return;
     }
@@ -267,4 +267,4 @@ void MainWindow::dropEvent(QDropEvent* event) {
     event->accept();
 }
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

@@ -9,7 +9,7 @@
 #include "ui/user_interaction.h"
 #include "ui_main_window.h"
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 // The program's one window: pick a file, choose a format and an optional prefix, convert.
 // Conversions run on a worker while the window goes on answering.
@@ -58,4 +58,4 @@ class MainWindow : public QWidget {
     bool placed_ = false;
 };
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

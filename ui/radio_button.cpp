@@ -1,6 +1,6 @@
 #include "ui/radio_button.h"
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 RadioButton::RadioButton(QWidget* parent) : QRadioButton(parent) {
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
@@ -17,4 +17,4 @@ void RadioButton::focusInEvent(QFocusEvent* event) {
     }
 }
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

@@ -2,7 +2,7 @@
 
 #include <QRadioButton>
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 // A radio button that checks itself when the keyboard focus arrives on it, and announces
 // each change from unchecked to checked, whatever caused it.
@@ -19,4 +19,4 @@ class RadioButton : public QRadioButton {
     void focusInEvent(QFocusEvent* event) override;
 };
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

@@ -3,27 +3,27 @@
 #include <QFileInfo>
 #include <QSettings>
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 namespace {
 
 constexpr char kInputFolderKey[] = "folders/lastInput";
 constexpr char kOutputFolderKey[] = "folders/lastOutput";
 
-QString Read(const char* key) { return QSettings().value(key).toString(); }
+QString folderAt(const char* key) { return QSettings().value(key).toString(); }
 
-void KeepFolderOf(const char* key, const QString& path) {
+void keepFolderOf(const char* key, const QString& path) {
     QSettings().setValue(key, QFileInfo(path).absolutePath());
 }
 
 }  // namespace
 
-QString LastInputFolder() { return Read(kInputFolderKey); }
+QString lastInputFolder() { return folderAt(kInputFolderKey); }
 
-QString LastOutputFolder() { return Read(kOutputFolderKey); }
+QString lastOutputFolder() { return folderAt(kOutputFolderKey); }
 
-void RememberInputFolder(const QString& path) { KeepFolderOf(kInputFolderKey, path); }
+void rememberInputFolder(const QString& path) { keepFolderOf(kInputFolderKey, path); }
 
-void RememberOutputFolder(const QString& path) { KeepFolderOf(kOutputFolderKey, path); }
+void rememberOutputFolder(const QString& path) { keepFolderOf(kOutputFolderKey, path); }
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

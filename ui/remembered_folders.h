@@ -2,15 +2,15 @@
 
 #include <QString>
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 // The folders the file dialogs open in, kept between runs in the user's settings (the
 // standard location for the application's organisation and name). Empty until one is kept.
-QString LastInputFolder();
-QString LastOutputFolder();
+QString lastInputFolder();
+QString lastOutputFolder();
 
 // Keep the folder that holds the file at `path`.
-void RememberInputFolder(const QString& path);
-void RememberOutputFolder(const QString& path);
+void rememberInputFolder(const QString& path);
+void rememberOutputFolder(const QString& path);
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

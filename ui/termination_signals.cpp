@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // The pipe's writing end, for the handler; one object at a time owns it.
 volatile std::sig_atomic_t writeEnd = -1;
 
-void OnSignal(int signalNumber) {
+void onSignal(int signalNumber) {
     const int savedErrno = errno;
     const unsigned char number = static_cast<unsigned char>(signalNumber);
     // A full pipe already holds a request to end: dropping this one loses nothing.
@@ -23,7 +23,7 @@ void OnSignal(int signalNumber) {
     errno = savedErrno;
 }
 
-void SetAction(void (*handler)(int)) {
+void setAction(void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -42,14 +42,14 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     writeEnd = pipe_[1];
     notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
-    SetAction(OnSignal);
+    setAction(onSignal);
 }
 
 TerminationSignals::~TerminationSignals() {
     if (pipe_[0] < 0) {
         return;
     }
-    SetAction(SIG_DFL);
+    setAction(SIG_DFL);
     writeEnd = -1;
     notifier_.reset();
     close(pipe_[0]);
@@ -63,4 +63,4 @@ void TerminationSignals::readPipe() {
     }
 }
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

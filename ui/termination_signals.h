@@ -4,7 +4,7 @@
 #include <QSocketNotifier>
 #include <memory>
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 // Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the thread that made the object, so
 // that a request to end goes the way of a closed window. The handler only writes the signal's
@@ -29,4 +29,4 @@ class TerminationSignals : public QObject {
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

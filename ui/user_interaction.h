@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 // A file dialog as a component of a window: it keeps its title and the name last confirmed
 // in it between uses, and opens in `folder` when that name holds no folder of its own.
@@ -39,15 +39,15 @@ class UserInteraction {
 
     // Shows the dialog modally. On confirmation stores the chosen path in `dialog.fileName`
     // and returns true; on cancel leaves `dialog` as it was and returns false.
-    virtual bool ExecuteFileDialog(QWidget* owner, FileDialog& dialog) = 0;
+    virtual bool executeFileDialog(QWidget* owner, FileDialog& dialog) = 0;
 
     // Shows a modal message box and returns the button the user chose.
-    virtual QMessageBox::StandardButton ShowMessage(QWidget* owner,
+    virtual QMessageBox::StandardButton showMessage(QWidget* owner,
                                                     const MessageBoxRequest& request) = 0;
 
     // Hands a file or web address to the desktop's default application; the outcome is not
     // reported.
-    virtual void OpenWithDesktop(const QUrl& url) = 0;
+    virtual void openWithDesktop(const QUrl& url) = 0;
 };
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

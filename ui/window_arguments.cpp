@@ -7,28 +7,30 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace tarnwell {
+#include "ui/window_texts.h"
 
-QString InputPathFromArgument(const QString& argument, const QString& workingFolder) {
+namespace tarnwell::ui {
+
+QString inputPathFromArgument(const QString& argument, const QString& workingFolder) {
     const QUrl url = QUrl::fromUserInput(argument, workingFolder, QUrl::AssumeLocalFile);
     return url.isLocalFile() ? url.toLocalFile() : argument;
 }
 
-QString ReadWindowArguments(const QCoreApplication& application) {
+QString readWindowArguments(const QCoreApplication& application) {
     QCommandLineParser parser;
-    parser.setApplicationDescription("Turn a file into a formatted array of bytes.");
+    parser.setApplicationDescription(WindowTexts::programDescription());
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument("FILE", "The file to convert: a path or a file:// URI.", "[FILE]");
+    parser.addPositionalArgument("FILE", WindowTexts::fileArgumentDescription(), "[FILE]");
     parser.process(application);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
         // As the parser itself ends on an unknown option.
-        std::fprintf(stderr, "%s: one FILE at most.\n%s", qPrintable(application.applicationName()),
-                     qPrintable(parser.helpText()));
+        const QString message = WindowTexts::oneFileAtMost(application.applicationName());
+        std::fprintf(stderr, "%s\n%s", qPrintable(message), qPrintable(parser.helpText()));
         std::exit(1);
     }
-    return files.isEmpty() ? QString() : InputPathFromArgument(files.first(), QDir::currentPath());
+    return files.isEmpty() ? QString() : inputPathFromArgument(files.first(), QDir::currentPath());
 }
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

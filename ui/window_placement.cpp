@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
-QPoint CentredTopLeft(const QRect& desktop, const QSize& windowSize) {
+QPoint centredTopLeft(const QRect& desktop, const QSize& windowSize) {
     const int left = desktop.left() + (desktop.width() - windowSize.width()) / 2;
     const int top = desktop.top() + (desktop.height() - windowSize.height()) / 2;
     return {std::max(left, desktop.left()), std::max(top, desktop.top())};
 }
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

@@ -4,10 +4,10 @@
 #include <QRect>
 #include <QSize>
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 // Top-left corner that centres a window of `windowSize` on `desktop`, moved right or down
 // where needed so that it never lies outside the desktop.
-QPoint CentredTopLeft(const QRect& desktop, const QSize& windowSize);
+QPoint centredTopLeft(const QRect& desktop, const QSize& windowSize);
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

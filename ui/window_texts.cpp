@@ -4,38 +4,66 @@
 
 #include "core/version.h"
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
 namespace {
 
-QString ShortVersion() { return "v" + QString(kVersion).section('.', 0, 1); }
+QString shortVersion() { return "v" + QString(kVersion).section('.', 0, 1); }
 
 }  // namespace
 
-QString WindowCaption() { return QString(kProductName) + " " + ShortVersion(); }
+QString WindowTexts::saveDialogTitle() { return tr("Choose where to save output file"); }
 
-QString ProgressText(const QString& inputName) {
-    return QString("Converting %1\u2026").arg(inputName);
+QString WindowTexts::convertedCaption() { return tr("File Converted"); }
+
+QString WindowTexts::convertedText() {
+    return tr("File has been converted!\r\n\r\nWould you like to open the output file?");
 }
 
-QString AboutCaption() { return QString(kMaker) + " " + kProductName; }
+QString WindowTexts::cancelCaption() { return tr("Cancel"); }
 
-QString AboutText() {
+QString WindowTexts::progressText(const QString& inputName) {
+    return tr("Converting %1\u2026").arg(inputName);
+}
+
+QString WindowTexts::windowCaption() { return QString(kProductName) + " " + shortVersion(); }
+
+QString WindowTexts::aboutCaption() { return QString(kMaker) + " " + kProductName; }
+
+QString WindowTexts::aboutText() {
     const QStringList lines = {
         kProductName,
-        ShortVersion(),
+        shortVersion(),
         "",
-        "Convert any file into a formatted array of bytes.",
+        tr("Convert any file into a formatted array of bytes."),
         "",
-        "Free & Open Source Software",
-        "Made with C++ and Qt",
+        tr("Free & Open Source Software"),
+        tr("Made with C++ and Qt"),
         "",
-        QString("Made by ") + kMaker,
+        tr("Made by %1").arg(kMaker),
         "",
-        "Visit our website for more amazing software!",
-        "Would you like to visit our website?",
+        tr("Visit our website for more amazing software!"),
+        tr("Would you like to visit our website?"),
     };
     return lines.join("\r\n");
 }
 
-}  // namespace tarnwell
+QString WindowTexts::programDescription() {
+    return tr("Turn a file into a formatted array of bytes.");
+}
+
+QString WindowTexts::fileArgumentDescription() {
+    return tr("The file to convert: a path or a file:// URI.");
+}
+
+QString WindowTexts::oneFileAtMost(const QString& programName) {
+    return tr("%1: one FILE at most.").arg(programName);
+}
+
+QString WindowTexts::noDisplay() {
+    return tr(
+        "tarnwell-converter: no display to show the window on.\n"
+        "Use tarnwell-convert to convert files on the command line.\n");
+}
+
+}  // namespace tarnwell::ui

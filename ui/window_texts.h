@@ -1,29 +1,41 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
-namespace tarnwell {
+namespace tarnwell::ui {
 
-// The product's names; only the window shows them.
+// The product's names, which stay as they are in every language; only the window shows them.
 inline constexpr char kProductName[] = "Tarnwell Converter";
 // The task bar's and the error box's title, distinct from the window's caption.
 inline constexpr char kApplicationTitle[] = "Quenlow Converter";
 inline constexpr char kMaker[] = "Vellicor";
 
-inline constexpr char kSaveDialogTitle[] = "Choose where to save output file";
-inline constexpr char kConvertedCaption[] = "File Converted";
-inline constexpr char kConvertedText[] =
-    "File has been converted!\r\n\r\nWould you like to open the output file?";
+// Every sentence the window program shows, through tr() so that it can be translated. The
+// form's captions are translated by the code uic makes from main_window.ui.
+class WindowTexts {
+    Q_DECLARE_TR_FUNCTIONS(WindowTexts)
 
-inline constexpr char kCancelCaption[] = "Cancel";
+  public:
+    static QString saveDialogTitle();
+    static QString convertedCaption();
+    static QString convertedText();
+    static QString cancelCaption();
+    // "Converting logo.png…": the progress dialog's title and text.
+    static QString progressText(const QString& inputName);
 
-// "Converting logo.png…": the progress dialog's title and text.
-QString ProgressText(const QString& inputName);
+    // "Tarnwell Converter v1.2": the window shows the major and minor version only.
+    static QString windowCaption();
+    static QString aboutCaption();
+    // The About box's twelve lines, joined by CR LF.
+    static QString aboutText();
 
-// "Tarnwell Converter v1.2": the window shows the major and minor version only.
-QString WindowCaption();
-QString AboutCaption();
-// The About box's twelve lines, joined by CR LF.
-QString AboutText();
+    // `tarnwell-converter --help`, and its usage error.
+    static QString programDescription();
+    static QString fileArgumentDescription();
+    static QString oneFileAtMost(const QString& programName);
+    // Said on standard error where there is no display to show the window on.
+    static QString noDisplay();
+};
 
-}  // namespace tarnwell
+}  // namespace tarnwell::ui

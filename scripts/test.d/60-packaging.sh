@@ -8,6 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build=$(realpath "${BUILD_DIR:-$root/build}")
 out=$build/package
 package=tarnwell-converter
+source "$root/scripts/apt.sh"
 
 die() {
     echo "FAIL: $*" >&2
@@ -63,7 +64,7 @@ done
 echo "package fields and contents are as expected (Depends: $depends)"
 
 # What a Debian maintainer would check first. Informational tags are shown, not failed on.
-command -v lintian >/dev/null || die "lintian is missing (scripts/install-deps.sh installs it)"
+command -v lintian >/dev/null || die "lintian is missing (scripts/install-deps.sh test installs it)"
 lintian_status=0
 lintian --fail-on error,warning --display-info "$deb" >"$out/lintian.log" 2>&1 || lintian_status=$?
 # As root lintian says it would rather not be; that is no finding.
@@ -92,12 +93,12 @@ remove_everything() {
     added=$(comm -13 <(echo "$before") <(installed_packages))
     if [[ -n $added ]]; then
         # shellcheck disable=SC2086
-        apt-get purge -y -qq $added >/dev/null
+        apt_get purge -y -qq $added >/dev/null
     fi
 }
 trap remove_everything EXIT
 
-apt-get install -y -qq "$deb" >"$out/apt-install.log" 2>&1 || {
+apt_get install -y -qq "$deb" >"$out/apt-install.log" 2>&1 || {
     cat "$out/apt-install.log" >&2
     die "apt-get install $deb failed"
 }
@@ -120,7 +121,7 @@ bash "$root/tests/packaging/embed_consumer.sh" "" c-string
 # The desktop finds the entry among the system's and starts the installed program from it.
 bash "$root/tests/packaging/launch_from_desktop_entry.sh" /usr "$close_window" "$caption"
 
-apt-get remove -y -qq "$package" >"$out/apt-remove.log" 2>&1 || {
+apt_get remove -y -qq "$package" >"$out/apt-remove.log" 2>&1 || {
     cat "$out/apt-remove.log" >&2
     die "apt-get remove $package failed"
 }

@@ -1,18 +1,21 @@
 // Every way a conversion can fail, through ConvertFile and through tarnwell-convert: the
 // message names the file and the reason, the command line exits 1, nothing crashes, and a
-// failure on the input side leaves the output as it was.
+// failure on the input side creates no output and leaves an existing one as it was.
 #include <gtest/gtest.h>
-#include <sys/file.h>
 
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "core/text/conversion_error.h"
 #include "core/job/input_limit.h"
+#include "core/text/conversion_error.h"
+#include "support/other_processes.h"
+#include "support/temp_dir.h"
+#include "tests/bad_input/converter.h"
 #include "tests/bad_input/scene.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -118,7 +121,7 @@ const FailureCase kFailureCases[] = {
     {"InputLockedByAnotherWriter", Side::Input,
      [](Scene& s) {
          WithOrdinaryInput(s);
-         s.others.push_back(std::make_unique<LockHolder>(s.input, LOCK_EX));
+         s.others.push_back(std::make_unique<LockHeldElsewhere>(s.input, /*exclusive=*/true));
      },
      [](const Scene& s) { return CannotOpen(s.input, kInUse); }},
     {"InputLargerThanTheLimit", Side::Input,
@@ -128,6 +131,16 @@ const FailureCase kFailureCases[] = {
      },
      [](const Scene&) { return std::string("Out of memory while expanding memory stream"); },
      kFailsBeforeReading, nullptr, true},
+    // The limit is the job's: one without it reads the input, here onto a full device.
+    {"InputLargerThanTheLimitOfAnotherJob", Side::Output,
+     [](Scene& s) {
+         s.input = s.folder / "sparse.bin";
+         MakeSparseFile(s.input, kMaxInputSize + 1);
+         s.inputLimit = kNoInputLimit;
+         s.output = "/dev/full";
+     },
+     [](const Scene&) { return std::string("Stream write error. No space left on device"); },
+     kMayRead, [](const Scene& s) { EXPECT_EQ(fs::file_size(s.input), kMaxInputSize + 1); }},
     {"InputIsDevZero", Side::Input, [](Scene& s) { s.input = "/dev/zero"; },
      [](const Scene&) { return std::string("Out of memory while expanding memory stream"); },
      kMayRead, nullptr, true},
@@ -151,6 +164,13 @@ const FailureCase kFailureCases[] = {
          return CannotCreate(s.folder / "no such folder" / "out.txt", "No such file or directory");
      },
      kMayRead, [](const Scene& s) { EXPECT_FALSE(fs::exists(s.folder / "no such folder")); }},
+    {"OutputPathEmpty", Side::Output,
+     [](Scene& s) {
+         WithOrdinaryInput(s);
+         s.output = "";
+     },
+     [](const Scene&) { return CannotCreate("", "No such file or directory"); }, kMayRead,
+     [](const Scene& s) { EXPECT_EQ(EntriesIn(s.folder.path()), 1u) << "a file was left"; }},
     {"OutputIsADirectory", Side::Output,
      [](Scene& s) {
          WithOrdinaryInput(s);
@@ -174,7 +194,7 @@ const FailureCase kFailureCases[] = {
      [](Scene& s) {
          WithOrdinaryInput(s);
          WriteFile(s.output, kPreviousOutput);
-         s.others.push_back(std::make_unique<LockHolder>(s.output, LOCK_EX));
+         s.others.push_back(std::make_unique<LockHeldElsewhere>(s.output, /*exclusive=*/true));
      },
      [](const Scene& s) { return CannotCreate(s.output, kInUse); }, kMayRead,
      OutputStillHoldsPreviousText},
@@ -182,7 +202,7 @@ const FailureCase kFailureCases[] = {
      [](Scene& s) {
          WithOrdinaryInput(s);
          WriteFile(s.output, kPreviousOutput);
-         s.others.push_back(std::make_unique<LockHolder>(s.output, LOCK_SH));
+         s.others.push_back(std::make_unique<LockHeldElsewhere>(s.output, /*exclusive=*/false));
      },
      [](const Scene& s) { return CannotCreate(s.output, kInUse); }, kMayRead,
      OutputStillHoldsPreviousText},
@@ -225,14 +245,13 @@ TEST_P(FailureCaseTest, CommandLineExitsWithOneAndKeepsTheExistingOutput) {
     if (failure.side == Side::Input)
         WriteFile(FromWorkingDirectory(scene, scene.output), kPreviousOutput);
 
-    const ProcessResult result =
-        RunConverter(ConverterArguments(scene), ConverterRunOptions(scene));
+    const ProcessResult result = RunConverter(ConverterArguments(scene), ConverterOptions(scene));
 
     ASSERT_TRUE(result.exited) << "ended by signal " << result.signal;
     EXPECT_EQ(result.exitCode, 1);
     const auto message = failure.commandLineMessage ? failure.commandLineMessage : failure.message;
-    EXPECT_EQ(result.err, "tarnwell-convert: " + message(scene) + ".\n");
-    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.standardError, "tarnwell-convert: " + message(scene) + ".\n");
+    EXPECT_EQ(result.standardOutput, "");
     if (failure.failsBeforeReading) {
         EXPECT_LT(result.maxResidentKiB, kMostKiBBeforeReading);
     }
@@ -246,5 +265,38 @@ TEST_P(FailureCaseTest, CommandLineExitsWithOneAndKeepsTheExistingOutput) {
 INSTANTIATE_TEST_SUITE_P(BadInput, FailureCaseTest, ::testing::ValuesIn(kFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The input-side cases once more, onto an output that exists; all but the one that reads
+// gigabytes before it fails, which the run onto a new output covers.
+std::vector<FailureCase> InputCasesReadingLittle() {
+    std::vector<FailureCase> cases;
+    for (const FailureCase& failure : kFailureCases) {
+        if (failure.side == Side::Input &&
+            (failure.failsBeforeReading || !failure.pastTheWindowsLimit))
+            cases.push_back(failure);
+    }
+    return cases;
+}
+
+class InputFailureCaseTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(InputFailureCaseTest, ConvertFileKeepsTheExistingOutput) {
+    const FailureCase& failure = GetParam();
+    Scene scene;
+    SetUpScene(failure, scene);
+    WriteFile(FromWorkingDirectory(scene, scene.output), kPreviousOutput);
+
+    try {
+        ConvertInProcess(scene);
+        FAIL() << "the conversion succeeded";
+    } catch (const ConversionError& error) {
+        EXPECT_EQ(error.what(), failure.message(scene));
+    }
+    EXPECT_EQ(ReadFile(FromWorkingDirectory(scene, scene.output)), kPreviousOutput);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, InputFailureCaseTest,
+                         ::testing::ValuesIn(InputCasesReadingLittle()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::test

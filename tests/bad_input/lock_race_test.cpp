@@ -7,9 +7,12 @@
 #include <ostream>
 #include <string>
 
-#include "tests/bad_input/scene.h"
+#include "support/random_bytes.h"
+#include "support/reference_formatter.h"
+#include "support/temp_dir.h"
+#include "tests/bad_input/converter.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::test {
 namespace {
 
 constexpr int kRounds = 40;
@@ -17,24 +20,24 @@ constexpr char kInUse[] = "The file is in use by another process";
 
 bool RefusedWith(const ProcessResult& result, const std::string& message) {
     return result.exited && result.exitCode == 1 &&
-           result.err == "tarnwell-convert: " + message + ".\n";
+           result.standardError == "tarnwell-convert: " + message + ".\n";
 }
 
 bool Succeeded(const ProcessResult& result) {
-    return result.exited && result.exitCode == 0 && result.err.empty();
+    return result.exited && result.exitCode == 0 && result.standardError.empty();
 }
 
 class LockRaceTest : public ::testing::Test {
   protected:
     LockRaceTest() {
         // Different sizes, so a text cut short or mixed from the two shows at once.
-        WriteFile(first_, RandomBytes(3 << 20, 31));
-        WriteFile(second_, RandomBytes(2 << 20, 32));
-        firstText_ = HexDigits(ReadFile(first_));
-        secondText_ = HexDigits(ReadFile(second_));
+        WriteFile(first_, AsString(RandomBytes(3 << 20, 31)));
+        WriteFile(second_, AsString(RandomBytes(2 << 20, 32)));
+        firstText_ = ReferenceFormat(ReadFile(first_), OutputFormat::Hex, "");
+        secondText_ = ReferenceFormat(ReadFile(second_), OutputFormat::Hex, "");
     }
 
-    TempFolder folder_;
+    TempDir folder_;
     std::filesystem::path first_ = folder_ / "first.bin";
     std::filesystem::path second_ = folder_ / "second.bin";
     std::filesystem::path shared_ = folder_ / "shared output.txt";
@@ -51,8 +54,8 @@ TEST_F(LockRaceTest, TwoConvertersWritingOneOutputNeverInterleave) {
         const ProcessResult first = one.Finish();
         const ProcessResult second = two.Finish();
 
-        ASSERT_TRUE(Succeeded(first) || RefusedWith(first, refused)) << first.err;
-        ASSERT_TRUE(Succeeded(second) || RefusedWith(second, refused)) << second.err;
+        ASSERT_TRUE(Succeeded(first) || RefusedWith(first, refused)) << first.standardError;
+        ASSERT_TRUE(Succeeded(second) || RefusedWith(second, refused)) << second.standardError;
         ASSERT_TRUE(Succeeded(first) || Succeeded(second)) << "both were refused";
         conflicts += !Succeeded(first) || !Succeeded(second);
 
@@ -80,12 +83,14 @@ TEST_F(LockRaceTest, AConverterNeverReadsAFileAnotherIsWriting) {
         const ProcessResult written = writer.Finish();
         const ProcessResult read = reader.Finish();
 
-        ASSERT_TRUE(Succeeded(written) || RefusedWith(written, writeRefused)) << written.err;
-        ASSERT_TRUE(Succeeded(read) || RefusedWith(read, readRefused)) << read.err;
+        ASSERT_TRUE(Succeeded(written) || RefusedWith(written, writeRefused))
+            << written.standardError;
+        ASSERT_TRUE(Succeeded(read) || RefusedWith(read, readRefused)) << read.standardError;
         conflicts += !Succeeded(written) || !Succeeded(read);
         if (Succeeded(read)) {
             const std::string text = ReadFile(copy);
-            ASSERT_TRUE(text == HexDigits(firstText_) || text == HexDigits(secondText_))
+            ASSERT_TRUE(text == ReferenceFormat(firstText_, OutputFormat::Hex, "") ||
+                        text == ReferenceFormat(secondText_, OutputFormat::Hex, ""))
                 << "round " << round << ": the reader saw a file half-written";
         }
     }
@@ -113,22 +118,23 @@ class RewriteRaceTest : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(RewriteRaceTest, AReaderAboutToLockSeesTheWholeNewVersion) {
     const RewriteCase& rewrite = GetParam();
-    TempFolder folder;
+    TempDir folder;
     const std::filesystem::path shared = folder / "shared.txt";
     const std::filesystem::path source = folder / "source.bin";
     const std::filesystem::path copy = folder / "copy.txt";
     WriteFile(shared, std::string(rewrite.oldSize, 'o'));
-    const std::string newBytes = RandomBytes(rewrite.newSize / 2, 33);
+    const std::string newBytes = AsString(RandomBytes(rewrite.newSize / 2, 33));
     WriteFile(source, newBytes);
 
     ConverterStoppedBeforeLocking reader({"-o", copy.native(), shared.native()});
     const ProcessResult written = RunConverter({"-o", shared.native(), source.native()});
-    ASSERT_TRUE(Succeeded(written)) << written.err;
+    ASSERT_TRUE(Succeeded(written)) << written.standardError;
     const ProcessResult read = reader.Finish();
 
-    ASSERT_TRUE(Succeeded(read)) << read.err;
+    ASSERT_TRUE(Succeeded(read)) << read.standardError;
     const std::string copied = ReadFile(copy);
-    const std::string expected = HexDigits(HexDigits(newBytes));
+    const std::string expected =
+        ReferenceFormat(ReferenceFormat(newBytes, OutputFormat::Hex, ""), OutputFormat::Hex, "");
     ASSERT_EQ(copied.size(), expected.size()) << "the reader took the size of the old version";
     EXPECT_TRUE(copied == expected) << "the reader saw a mixture of versions";
 }
@@ -137,4 +143,4 @@ INSTANTIATE_TEST_SUITE_P(BadInput, RewriteRaceTest, ::testing::ValuesIn(kRewrite
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::test

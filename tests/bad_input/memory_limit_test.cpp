@@ -7,12 +7,13 @@
 #include <ostream>
 #include <string>
 
-#include "core/text/conversion_error.h"
 #include "core/job/input_limit.h"
 #include "core/platform/available_memory.h"
+#include "core/text/conversion_error.h"
+#include "support/temp_dir.h"
 #include "tests/bad_input/scene.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::test {
 namespace {
 
 constexpr std::uint64_t kMiB = 1 << 20;
@@ -91,4 +92,4 @@ INSTANTIATE_TEST_SUITE_P(BadInput, MemoryCaseTest, ::testing::ValuesIn(kMemoryCa
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::test

@@ -8,49 +8,38 @@
 #include <string>
 
 #include "support/process.h"
+#include "support/random_bytes.h"
 #include "support/temp_dir.h"
-#include "tests/bad_input/child_process.h"
-#include "tests/bad_input/test_files.h"
+#include "tests/bad_input/converter.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kConverter = TARNWELL_CONVERT_PATH;
-
-test::ProcessResult Shell(const fs::path& dir, const std::string& script) {
-    return test::RunProcess({"sh", "-c", "T='" + kConverter + "'; " + script}, "", dir);
-}
-
-std::size_t EntriesIn(const fs::path& folder) {
-    return static_cast<std::size_t>(
-        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
-
 // The text is made whole beside the file before it takes the file's place; a disk with room
 // for it neither there nor in the file's place refuses it at once and keeps the file.
 TEST(NothingLost, AFileConvertedOntoItselfSurvivesAFullDisk) {
-    test::TempDir dir;
-    test::SmallFileSystem small(dir / "small", 1024);
+    TempDir dir;
+    SmallFileSystem small(dir / "small", 1024);
     if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
-    const std::string bytes = test::AsString(test::RandomBytes(600 << 10, 9));
-    test::WriteFile(dir / "small" / "x.bin", bytes);
+    const std::string bytes = AsString(RandomBytes(600 << 10, 9));
+    WriteFile(dir / "small" / "x.bin", bytes);
 
-    const auto result = Shell(dir / "small", "$T -o x.bin x.bin");
+    const auto result = RunScript(kConverterPath, "$T -o x.bin x.bin", dir / "small");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.standardError, "tarnwell-convert: Cannot create file \"" +
                                         (dir / "small" / "x.bin").string() +
                                         "\". No space left on device.\n");
-    EXPECT_TRUE(test::ReadFile(dir / "small" / "x.bin") == bytes) << "the file lost its bytes";
+    EXPECT_TRUE(ReadFile(dir / "small" / "x.bin") == bytes) << "the file lost its bytes";
     EXPECT_EQ(EntriesIn(dir / "small"), 1u);
 }
 
 // Interrupted once it has written its first chunk of text, the conversion leaves the file
 // as it was, or, had it just finished, its whole text: never a part.
 TEST(NothingLost, CtrlCDuringAConversionOntoItselfLeavesTheFileWhole) {
-    TempFolder folder;
-    const std::string bytes = RandomBytes(32 << 20, 4);
+    TempDir folder;
+    const std::string bytes = AsString(RandomBytes(32 << 20, 4));
     WriteFile(folder / "self.bin", bytes);
     ConverterProcess converter(
         {"-f", "c", "-o", (folder / "self.bin").native(), (folder / "self.bin").native()});
@@ -68,8 +57,8 @@ TEST(NothingLost, CtrlCDuringAConversionOntoItselfLeavesTheFileWhole) {
 }
 
 TEST(NothingLost, CtrlCDuringANewOutputLeavesNothing) {
-    TempFolder folder;
-    WriteFile(folder / "in.bin", RandomBytes(32 << 20, 5));
+    TempDir folder;
+    WriteFile(folder / "in.bin", AsString(RandomBytes(32 << 20, 5)));
     ConverterProcess converter(
         {"-f", "c", "-o", (folder / "out.txt").native(), (folder / "in.bin").native()});
     const ProcessResult result = converter.InterruptOnceWritten(64 << 10);
@@ -86,18 +75,19 @@ TEST(NothingLost, CtrlCDuringANewOutputLeavesNothing) {
 // the text, as `printf x > file` would.
 TEST(NothingLost, AnOutputTheUserMayWriteButNotReadIsWritten) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-    test::TempDir dir;
+    TempDir dir;
     fs::permissions(dir.path(), fs::perms(0755));
-    test::WriteFile(dir / "in.bin", "Hi!");
-    test::WriteFile(dir / "write-only.txt", "old");
+    WriteFile(dir / "in.bin", "Hi!");
+    WriteFile(dir / "write-only.txt", "old");
     fs::permissions(dir / "write-only.txt", fs::perms(0222));
-    const auto result = Shell(dir.path(),
-                              "setpriv --reuid=65534 --regid=65534 --clear-groups "
-                              "$T -o write-only.txt in.bin");
+    const auto result = RunScript(kConverterPath,
+                                  "setpriv --reuid=65534 --regid=65534 --clear-groups "
+                                  "$T -o write-only.txt in.bin",
+                                  dir.path());
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     EXPECT_EQ(result.standardError, "");
-    EXPECT_EQ(test::ReadFile(dir / "write-only.txt"), "486921");
+    EXPECT_EQ(ReadFile(dir / "write-only.txt"), "486921");
 }
 
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::test

@@ -1,28 +1,17 @@
 #include "tests/bad_input/scene.h"
 
-#include <unistd.h>
-
-#include <stdexcept>
-
-#include "core/job/file_conversion.h"
 #include "core/forms/source_forms.h"
-#include "support/temp_dir.h"
+#include "core/job/file_conversion.h"
 
-namespace tarnwell::testing {
-
-namespace {
-
-std::string FormatName(OutputFormat format) { return std::string(FormOf(format).option); }
-
-}  // namespace
+namespace tarnwell::test {
 
 void ConvertInProcess(const Scene& scene) {
-    test::CurrentDirectory here(scene.workingDirectory);
-    ConvertFile(scene.input, scene.output, scene.options);
+    CurrentDirectory here(scene.workingDirectory);
+    ConvertFile(scene.input, scene.output, scene.options, nullptr, scene.inputLimit);
 }
 
 std::vector<std::string> ConverterArguments(const Scene& scene) {
-    std::vector<std::string> arguments{"-f", FormatName(scene.options.format)};
+    std::vector<std::string> arguments{"-f", std::string(FormOf(scene.options.format).option)};
     if (scene.options.addPrefix) {
         arguments.push_back("-p");
         arguments.push_back(scene.options.prefix);
@@ -33,8 +22,8 @@ std::vector<std::string> ConverterArguments(const Scene& scene) {
     return arguments;
 }
 
-RunOptions ConverterRunOptions(const Scene& scene) {
-    RunOptions options;
+ProcessOptions ConverterOptions(const Scene& scene) {
+    ProcessOptions options;
     options.workingDirectory = scene.workingDirectory;
     return options;
 }
@@ -43,4 +32,4 @@ std::filesystem::path FromWorkingDirectory(const Scene& scene, const std::filesy
     return scene.workingDirectory.empty() ? path : scene.workingDirectory / path;
 }
 
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::test

@@ -7,12 +7,17 @@
 #include <string>
 
 #include "core/encode/byte_formatter.h"
-#include "core/text/conversion_error.h"
 #include "core/job/input_limit.h"
 #include "core/platform/code_page.h"
+#include "core/text/conversion_error.h"
+#include "support/other_processes.h"
+#include "support/random_bytes.h"
+#include "support/reference_formatter.h"
+#include "support/temp_dir.h"
+#include "tests/bad_input/converter.h"
 #include "tests/bad_input/scene.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,10 +41,10 @@ const ConversionCase kConversionCases[] = {
     {"InputFromFifo",
      [](Scene& s) {
          // More than a pipe holds at once, so the input comes in several reads.
-         const std::string bytes = RandomBytes(200 * 1024, 1);
+         const std::string bytes = AsString(RandomBytes(200 * 1024, 1));
          s.input = s.folder / "fifo";
          s.others.push_back(std::make_unique<FifoWriter>(s.input, bytes));
-         s.expectedText = HexDigits(bytes);
+         s.expectedText = ReferenceFormat(bytes, OutputFormat::Hex, "");
      }},
     {"EmptyFifoInCByteArrayFormat",
      [](Scene& s) {
@@ -52,7 +57,7 @@ const ConversionCase kConversionCases[] = {
      [](Scene& s) {
          // Its size shows as 0 although it has content.
          s.input = "/proc/sys/kernel/ostype";
-         s.expectedText = HexDigits(ReadFile(s.input));
+         s.expectedText = ReferenceFormat(ReadFile(s.input), OutputFormat::Hex, "");
          ASSERT_FALSE(s.expectedText.empty());
      }},
     {"InputFromDevNull", [](Scene& s) { s.input = "/dev/null"; }},
@@ -122,16 +127,16 @@ TEST_P(ConversionCaseTest, ConvertFileWritesTheText) {
 TEST_P(ConversionCaseTest, CommandLineWritesTheText) {
     Scene scene;
     SetUpScene(GetParam(), scene);
-    const ProcessResult result =
-        RunConverter(ConverterArguments(scene), ConverterRunOptions(scene));
+    const ProcessResult result = RunConverter(ConverterArguments(scene), ConverterOptions(scene));
     if (scene.options.format == OutputFormat::CByteArray && scene.options.addPrefix &&
         !scene.options.prefix.empty()) {
         // The command line, as the window, takes no prefix for a C array.
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_TRUE(result.err.starts_with("tarnwell-convert: -f c takes no prefix")) << result.err;
+        EXPECT_TRUE(result.standardError.starts_with("tarnwell-convert: -f c takes no prefix"))
+            << result.standardError;
         return;
     }
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.standardError, "");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(ReadFile(FromWorkingDirectory(scene, scene.output)), scene.expectedText);
 }
@@ -140,22 +145,22 @@ INSTANTIATE_TEST_SUITE_P(UnusualInput, ConversionCaseTest, ::testing::ValuesIn(k
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnusualInputCommandLine, ReadsAPipeOnStandardInput) {
-    const std::string bytes = RandomBytes(300 * 1024, 2);
-    RunOptions options;
+    const std::string bytes = AsString(RandomBytes(300 * 1024, 2));
+    ProcessOptions options;
     options.standardInput = bytes;
     const ProcessResult result = RunConverter({"-"}, options);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.standardError, "");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, HexDigits(bytes));
+    EXPECT_EQ(result.standardOutput, ReferenceFormat(bytes, OutputFormat::Hex, ""));
 }
 
 TEST(UnusualInputCommandLine, DefaultOutputNameKeepsBytesThatAreNotUtf8) {
-    TempFolder folder;
+    TempDir folder;
     WriteFile(folder / "bad\xFF name.tar.bin", std::string(kThreeBytes, 3));
-    RunOptions options;
+    ProcessOptions options;
     options.workingDirectory = folder.path();
     const ProcessResult result = RunConverter({"-O", "-f", "dec", "bad\xFF name.tar.bin"}, options);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.standardError, "");
     EXPECT_EQ(ReadFile(folder / "Dec_bad\xFF name.tar.txt"), "0,10,255,");
 }
 
@@ -163,21 +168,21 @@ TEST(UnusualInputCommandLine, DefaultOutputNameKeepsBytesThatAreNotUtf8) {
 // UTF-8 terminal sends) is written by best fit, with a warning; bytes that are no UTF-8
 // either each become a question mark.
 TEST(UnusualInputCommandLine, PrefixOutsideTheLocalesCharacterSet) {
-    TempFolder folder;
+    TempDir folder;
     WriteFile(folder / "in.bin", "\x01");
-    RunOptions options;
+    ProcessOptions options;
     options.locale = "C";
     const ProcessResult result =
         RunConverter({"-p", "\xE2\x82\xAC=", (folder / "in.bin").native()}, options);
-    EXPECT_EQ(result.err,
+    EXPECT_EQ(result.standardError,
               "tarnwell-convert: warning: the character set ANSI_X3.4-1968 has no U+20AC "
               "(\xE2\x82\xAC); the prefix is written as 'EUR='\n");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "EUR=01");
+    EXPECT_EQ(result.standardOutput, "EUR=01");
     const ProcessResult notUtf8 =
         RunConverter({"-p", "\xE2\x82=", (folder / "in.bin").native()}, options);
-    EXPECT_EQ(notUtf8.err, "");
-    EXPECT_EQ(notUtf8.out,
+    EXPECT_EQ(notUtf8.standardError, "");
+    EXPECT_EQ(notUtf8.standardOutput,
               "??"
               "=01");
 }
@@ -203,13 +208,13 @@ TEST_F(PinnedCodePage, PrefixCharactersOutsideTheCodePageGetBestFitOrQuestionMar
 // The input limit is the window's: the command line's -o, like its standard output, takes
 // inputs of any size, here onto an existing output that is not a regular file.
 TEST(CommandLine, TakesAnInputPastTheWindowsLimit) {
-    TempFolder folder;
+    TempDir folder;
     MakeSparseFile(folder / "huge.bin", kMaxInputSize + 1);
     const ProcessResult result = RunConverter({"-o", "/dev/null", (folder / "huge.bin").native()});
     EXPECT_TRUE(result.exited);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(result.standardError, "");
 }
 
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::test

@@ -9,26 +9,17 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/random_bytes.h"
+#include "support/reference_formatter.h"
 #include "support/temp_dir.h"
-#include "tests/bad_input/child_process.h"
-#include "tests/bad_input/test_files.h"
+#include "tests/bad_input/converter.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kConverter = TARNWELL_CONVERT_PATH;
 constexpr char kOldOutput[] = "the output of an earlier conversion\n";
-
-test::ProcessResult Shell(const fs::path& dir, const std::string& script) {
-    return test::RunProcess({"sh", "-c", "T='" + kConverter + "'; " + script}, "", dir);
-}
-
-std::size_t EntriesIn(const fs::path& folder) {
-    return static_cast<std::size_t>(
-        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
 
 // What the folder holds besides `in` and `out`, by name.
 std::vector<std::string> OthersIn(const fs::path& folder) {
@@ -69,9 +60,9 @@ class KilledConversionTest : public ::testing::TestWithParam<KillCase> {};
 // the whole new ones, and nothing else is left in the folder.
 TEST_P(KilledConversionTest, LeavesTheOldOutputOrTheWholeNewOne) {
     const KillCase& kill = GetParam();
-    TempFolder folder;
-    const std::string bytes = RandomBytes(16 << 20, 11);
-    const std::string text = HexDigits(bytes);
+    TempDir folder;
+    const std::string bytes = AsString(RandomBytes(16 << 20, 11));
+    const std::string text = ReferenceFormat(bytes, OutputFormat::Hex, "");
     WriteFile(folder / "in", kill.reverse ? text : bytes);
     WriteFile(folder / "out", kOldOutput);
     const std::string whole = kill.reverse ? bytes : text;
@@ -85,7 +76,7 @@ TEST_P(KilledConversionTest, LeavesTheOldOutputOrTheWholeNewOne) {
     const std::string left = ReadFile(folder / "out");
     std::vector<std::string> others = OthersIn(folder.path());
     if (result.exited) {
-        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.exitCode, 0) << result.standardError;
         EXPECT_TRUE(left == whole) << "a finished conversion left " << left.size() << " bytes";
     } else {
         EXPECT_EQ(result.signal, SIGKILL);
@@ -107,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(BadInput, KilledConversionTest, ::testing::ValuesIn(kKi
 
 // The replaced file keeps its mode, owner and group, and is a new file under the same name.
 TEST(WholeReplacement, TheNewFileKeepsTheOldOnesModeOwnerAndGroup) {
-    TempFolder folder;
+    TempDir folder;
     WriteFile(folder / "in.bin", "AB");
     WriteFile(folder / "out.txt", kOldOutput);
     ASSERT_EQ(chown((folder / "out.txt").c_str(), 65534, 65534), 0);
@@ -116,7 +107,7 @@ TEST(WholeReplacement, TheNewFileKeepsTheOldOnesModeOwnerAndGroup) {
 
     const ProcessResult result =
         RunConverter({"-o", (folder / "out.txt").native(), (folder / "in.bin").native()});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
+    ASSERT_EQ(result.exitCode, 0) << result.standardError;
     EXPECT_EQ(ReadFile(folder / "out.txt"), "4142");
     EXPECT_NE(InodeOf(folder / "out.txt"), before);
     struct stat now {};
@@ -129,7 +120,7 @@ TEST(WholeReplacement, TheNewFileKeepsTheOldOnesModeOwnerAndGroup) {
 
 // Other names of the output see the new text, as they did before replacing existed.
 TEST(InPlace, AnOutputWithAnotherHardLinkIsWrittenWhereItStands) {
-    TempFolder folder;
+    TempDir folder;
     WriteFile(folder / "in.bin", "AB");
     WriteFile(folder / "out.txt", kOldOutput);
     fs::create_hard_link(folder / "out.txt", folder / "other-name.txt");
@@ -137,7 +128,7 @@ TEST(InPlace, AnOutputWithAnotherHardLinkIsWrittenWhereItStands) {
 
     const ProcessResult result =
         RunConverter({"-o", (folder / "out.txt").native(), (folder / "in.bin").native()});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
+    ASSERT_EQ(result.exitCode, 0) << result.standardError;
     EXPECT_EQ(ReadFile(folder / "out.txt"), "4142");
     EXPECT_EQ(ReadFile(folder / "other-name.txt"), "4142");
     EXPECT_EQ(InodeOf(folder / "out.txt"), before);
@@ -146,14 +137,14 @@ TEST(InPlace, AnOutputWithAnotherHardLinkIsWrittenWhereItStands) {
 // A file turned back into bytes onto itself where it cannot be replaced is read whole before
 // it is emptied, so its text is not lost on the way.
 TEST(InPlace, BytesOntoTheirOwnTextWithAnotherHardLinkAreWrittenWhereItStands) {
-    TempFolder folder;
-    const std::string bytes = RandomBytes(3 << 20, 14);
-    WriteFile(folder / "self", HexDigits(bytes));
+    TempDir folder;
+    const std::string bytes = AsString(RandomBytes(3 << 20, 14));
+    WriteFile(folder / "self", ReferenceFormat(bytes, OutputFormat::Hex, ""));
     fs::create_hard_link(folder / "self", folder / "other-name");
 
     const ProcessResult result =
         RunConverter({"-r", "-o", (folder / "self").native(), (folder / "self").native()});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
+    ASSERT_EQ(result.exitCode, 0) << result.standardError;
     EXPECT_TRUE(ReadFile(folder / "self") == bytes);
     EXPECT_TRUE(ReadFile(folder / "other-name") == bytes);
     EXPECT_EQ(EntriesIn(folder.path()), 2u);
@@ -174,21 +165,22 @@ TEST(InPlace, AnOutputThatCannotBeReplacedByItsUserIsWrittenWhereItStands) {
         {"output of another owner", fs::perms(0777), 0, fs::perms(0666)},
     };
     for (const Case& c : cases) {
-        test::TempDir dir;
+        TempDir dir;
         fs::permissions(dir.path(), fs::perms(0755));
         fs::create_directory(dir / "folder");
-        test::WriteFile(dir / "in.bin", "Hi!");
-        test::WriteFile(dir / "folder" / "out.txt", kOldOutput);
+        WriteFile(dir / "in.bin", "Hi!");
+        WriteFile(dir / "folder" / "out.txt", kOldOutput);
         ASSERT_EQ(chown((dir / "folder" / "out.txt").c_str(), c.outputOwner, c.outputOwner), 0);
         fs::permissions(dir / "folder" / "out.txt", c.outputMode);
         fs::permissions(dir / "folder", c.folderMode);
         const ino_t before = InodeOf(dir / "folder" / "out.txt");
 
-        const auto result = Shell(dir.path(),
-                                  "setpriv --reuid=65534 --regid=65534 --clear-groups "
-                                  "$T -o folder/out.txt in.bin");
+        const auto result = RunScript(kConverterPath,
+                                      "setpriv --reuid=65534 --regid=65534 --clear-groups "
+                                      "$T -o folder/out.txt in.bin",
+                                      dir.path());
         EXPECT_EQ(result.exitCode, 0) << c.name << ": " << result.standardError;
-        EXPECT_EQ(test::ReadFile(dir / "folder" / "out.txt"), "486921") << c.name;
+        EXPECT_EQ(ReadFile(dir / "folder" / "out.txt"), "486921") << c.name;
         EXPECT_EQ(InodeOf(dir / "folder" / "out.txt"), before) << c.name;
         struct stat now {};
         ASSERT_EQ(stat((dir / "folder" / "out.txt").c_str(), &now), 0);
@@ -200,54 +192,56 @@ TEST(InPlace, AnOutputThatCannotBeReplacedByItsUserIsWrittenWhereItStands) {
 // On a disk with room for the text only once the old output is gone, the text takes the old
 // output's place; a new name on the same disk would not have the room.
 TEST(InPlace, ATextThatFitsOnlyInTheOldOutputsPlaceIsWrittenThere) {
-    test::TempDir dir;
-    test::SmallFileSystem small(dir / "small", 1024);
+    TempDir dir;
+    SmallFileSystem small(dir / "small", 1024);
     if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
-    const std::string bytes = test::AsString(test::RandomBytes(300 << 10, 12));
-    test::WriteFile(dir / "in.bin", bytes);
-    test::WriteFile(dir / "small" / "out.txt", std::string(700 << 10, 'o'));
+    const std::string bytes = AsString(RandomBytes(300 << 10, 12));
+    WriteFile(dir / "in.bin", bytes);
+    WriteFile(dir / "small" / "out.txt", std::string(700 << 10, 'o'));
 
-    const auto result = Shell(dir.path(), "$T -o small/out.txt in.bin");
+    const auto result = RunScript(kConverterPath, "$T -o small/out.txt in.bin", dir.path());
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
-    EXPECT_TRUE(test::ReadFile(dir / "small" / "out.txt") == HexDigits(bytes));
+    EXPECT_TRUE(ReadFile(dir / "small" / "out.txt") ==
+                ReferenceFormat(bytes, OutputFormat::Hex, ""));
     EXPECT_EQ(EntriesIn(dir / "small"), 1u);
 }
 
 // The bytes are staged beside the existing output, which is then replaced: the room they
 // need is theirs alone, with no copy made aside.
 TEST(WholeReplacement, BytesOntoAnExistingOutputOnATightDiskNeedOnlyTheirOwnRoom) {
-    test::TempDir dir;
-    test::SmallFileSystem small(dir / "small", 1024);
+    TempDir dir;
+    SmallFileSystem small(dir / "small", 1024);
     if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
-    const std::string bytes = test::AsString(test::RandomBytes(600 << 10, 13));
-    test::WriteFile(dir / "text.txt", HexDigits(bytes));
-    test::WriteFile(dir / "small" / "out.bin", "");
+    const std::string bytes = AsString(RandomBytes(600 << 10, 13));
+    WriteFile(dir / "text.txt", ReferenceFormat(bytes, OutputFormat::Hex, ""));
+    WriteFile(dir / "small" / "out.bin", "");
 
-    const auto result = Shell(dir.path(), "$T -r -o small/out.bin text.txt");
+    const auto result = RunScript(kConverterPath, "$T -r -o small/out.bin text.txt", dir.path());
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
-    EXPECT_TRUE(test::ReadFile(dir / "small" / "out.bin") == bytes);
+    EXPECT_TRUE(ReadFile(dir / "small" / "out.bin") == bytes);
     EXPECT_EQ(EntriesIn(dir / "small"), 1u);
 }
 
 // A disk that fills while the text is staged ends in the write error, with the old output
 // kept and the room given back.
 TEST(WholeReplacement, AFullDiskWhileStagingKeepsTheOldOutputAndGivesTheRoomBack) {
-    test::TempDir dir;
-    test::SmallFileSystem small(dir / "small", 1024);
+    TempDir dir;
+    SmallFileSystem small(dir / "small", 1024);
     if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
-    test::WriteFile(dir / "small" / "out.txt", kOldOutput);
+    WriteFile(dir / "small" / "out.txt", kOldOutput);
     // From a pipe the text's size shows only as it is written.
     const auto result =
-        Shell(dir.path(),
-              "head -c 1000000 /dev/zero | $T -o small/out.txt - && echo converted; "
-              "df --output=used -B1 small | tail -1");
+        RunScript(kConverterPath,
+                  "head -c 1000000 /dev/zero | $T -o small/out.txt - && echo converted; "
+                  "df --output=used -B1 small | tail -1",
+                  dir.path());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.standardError,
               "tarnwell-convert: Stream write error. No space left on device.\n");
-    EXPECT_EQ(test::ReadFile(dir / "small" / "out.txt"), kOldOutput);
+    EXPECT_EQ(ReadFile(dir / "small" / "out.txt"), kOldOutput);
     EXPECT_EQ(EntriesIn(dir / "small"), 1u);
     EXPECT_LT(std::stoull(result.standardOutput), 64u << 10) << "the staged text kept its room";
 }
 
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::test

@@ -5,6 +5,7 @@
 #include "core/encode/byte_formatter.h"
 #include "core/platform/code_page.h"
 #include "support/process.h"
+#include "support/random_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {

@@ -5,6 +5,7 @@
 #include "core/platform/code_page.h"
 #include "core/version.h"
 #include "support/process.h"
+#include "support/random_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {
@@ -12,6 +13,7 @@ namespace {
 
 using test::ProcessResult;
 using test::RunProcess;
+using test::RunScript;
 
 const std::string kProgram = TARNWELL_CONVERT_PATH;
 
@@ -116,17 +118,12 @@ TEST_F(ConvertCommand, HelpAndVersion) {
     EXPECT_NE(help.standardOutput.find("-f, --format"), std::string::npos);
 }
 
-// Runs a shell command in the test folder, with $T standing for the converter.
-ProcessResult Shell(const std::filesystem::path& dir, const std::string& script) {
-    return RunProcess({"sh", "-c", "T='" + kProgram + "'; " + script}, "", dir);
-}
-
 TEST_F(ConvertCommand, StandardInputThatCannotBeReadIsNamedAsSuch) {
-    auto closed = Shell(dir.path(), "$T - <&-");
+    auto closed = RunScript(kProgram, "$T - <&-", dir.path());
     EXPECT_EQ(closed.exitCode, 1);
     EXPECT_EQ(closed.standardError,
               "tarnwell-convert: Cannot open file \"standard input\". Bad file descriptor.\n");
-    auto folder = Shell(dir.path(), "$T - < .");
+    auto folder = RunScript(kProgram, "$T - < .", dir.path());
     EXPECT_EQ(folder.standardError,
               "tarnwell-convert: Cannot open file \"standard input\". Is a directory.\n");
 }
@@ -136,7 +133,7 @@ TEST_F(ConvertCommand, StreamsNeedNoMoreAddressSpaceThanTheyUse) {
     GTEST_SKIP() << "AddressSanitizer itself needs terabytes of address space";
 #endif
     // Under a 1 GB address-space limit, a pipe must not ask for room for 2 GiB up front.
-    const auto result = Shell(dir.path(), "ulimit -v 1000000 && printf hi | $T -");
+    const auto result = RunScript(kProgram, "ulimit -v 1000000 && printf hi | $T -", dir.path());
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     EXPECT_EQ(result.standardOutput, "6869");
 }
@@ -145,17 +142,20 @@ TEST_F(ConvertCommand, FileSizeLimitIsAWriteErrorNotTheEndOfTheProgram) {
     // 100,000 zeros make 200,000 characters of Dec text; the longest text possible is twice
     // that. ulimit -f counts blocks of 512 bytes.
     test::WriteFile(dir / "zeros.bin", std::string(100000, '\0'));
-    const auto fits = Shell(dir.path(), "ulimit -f 500 && $T -f dec -o new.txt zeros.bin");
+    const auto fits =
+        RunScript(kProgram, "ulimit -f 500 && $T -f dec -o new.txt zeros.bin", dir.path());
     EXPECT_EQ(fits.exitCode, 0) << fits.standardError;
     EXPECT_EQ(std::filesystem::file_size(dir / "new.txt"), 200000u);
 
     // A new output is written aside and goes with the failure. From a pipe the text's size
     // shows only as it is written; from a file it is known to be too large at once.
-    const auto over = Shell(dir.path(), "ulimit -f 300 && cat zeros.bin | $T -f dec -o over.txt -");
+    const auto over =
+        RunScript(kProgram, "ulimit -f 300 && cat zeros.bin | $T -f dec -o over.txt -", dir.path());
     EXPECT_EQ(over.exitCode, 1);
     EXPECT_EQ(over.standardError, "tarnwell-convert: Stream write error. File too large.\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "over.txt"));
-    const auto known = Shell(dir.path(), "ulimit -f 300 && $T -f dec -o over.txt zeros.bin");
+    const auto known =
+        RunScript(kProgram, "ulimit -f 300 && $T -f dec -o over.txt zeros.bin", dir.path());
     EXPECT_EQ(known.exitCode, 1);
     EXPECT_EQ(known.standardError, "tarnwell-convert: Cannot create file \"" +
                                        (dir / "over.txt").string() + "\". File too large.\n");
@@ -163,7 +163,8 @@ TEST_F(ConvertCommand, FileSizeLimitIsAWriteErrorNotTheEndOfTheProgram) {
 
     // An existing output is left as it was: the text is known not to fit before it is emptied.
     test::WriteFile(dir / "existing.txt", "keep me");
-    const auto existing = Shell(dir.path(), "ulimit -f 300 && $T -f dec -o existing.txt zeros.bin");
+    const auto existing =
+        RunScript(kProgram, "ulimit -f 300 && $T -f dec -o existing.txt zeros.bin", dir.path());
     EXPECT_EQ(existing.exitCode, 1);
     EXPECT_EQ(existing.standardError, "tarnwell-convert: Cannot create file \"" +
                                           (dir / "existing.txt").string() +
@@ -179,7 +180,7 @@ TEST_F(ConvertCommand, OutputToAPipeWaitsForItsReaderWhicheverComesFirst) {
     const std::string readerFirst =
         "mkfifo pipe && { head -c 6 pipe > got & reader=$!; }; "
         "timeout 60 $T -o pipe data.bin; echo \"status $?\"; wait $reader";
-    auto result = Shell(dir.path(), readerFirst);
+    auto result = RunScript(kProgram, readerFirst, dir.path());
     EXPECT_EQ(result.standardOutput, "status 141\n");
     EXPECT_EQ(test::ReadFile(dir / "got"), Expected(OutputFormat::Hex).substr(0, 6));
 
@@ -189,7 +190,7 @@ TEST_F(ConvertCommand, OutputToAPipeWaitsForItsReaderWhicheverComesFirst) {
         "for i in $(seq 600); do grep -qE 'wait_for_partner|fifo_open' /proc/$converter/wchan "
         "&& echo waited && break; sleep 0.1; done; "
         "timeout 60 cat pipe > got; wait $converter; echo \"status $?\"";
-    result = Shell(dir.path(), converterFirst);
+    result = RunScript(kProgram, converterFirst, dir.path());
     EXPECT_EQ(result.standardOutput, "waited\nstatus 0\n");
     EXPECT_TRUE(test::ReadFile(dir / "got") == Expected(OutputFormat::Hex))
         << "the reader got " << test::ReadFile(dir / "got").size() << " characters";
@@ -204,7 +205,7 @@ TEST_F(ConvertCommand, StandardOutputStreamsAsTheInputComes) {
         "for i in $(seq 600); do [ \"$(cat out)\" = \"65,66,\" ] && break; sleep 0.1; done; "
         "echo \"seen $(cat out)\"; printf C >&3; exec 3>&-; wait $converter; "
         "echo \"status $? $(cat out)\"";
-    const auto result = Shell(dir.path(), script);
+    const auto result = RunScript(kProgram, script, dir.path());
     EXPECT_EQ(result.standardOutput, "seen 65,66,\nstatus 0 65,66,67,\n");
 }
 
@@ -218,7 +219,7 @@ TEST_F(ConvertCommand, ReadAndWriteErrorsGiveTheSystemsReason) {
         {"$T -o out.txt /proc/self/mem", "Stream read error. Input/output error"},
     };
     for (const auto& [script, message] : cases) {
-        const auto result = Shell(dir.path(), script);
+        const auto result = RunScript(kProgram, script, dir.path());
         EXPECT_EQ(result.exitCode, 1) << script;
         EXPECT_EQ(result.standardError, "tarnwell-convert: " + message + ".\n") << script;
     }
@@ -227,7 +228,7 @@ TEST_F(ConvertCommand, ReadAndWriteErrorsGiveTheSystemsReason) {
 
 // A failure part-way ends with the message after the text of what was read.
 TEST_F(ConvertCommand, StandardOutputEndsWithTheMessageAfterTheTextSoFar) {
-    const auto result = Shell(dir.path(), "$T data.bin > /dev/full");
+    const auto result = RunScript(kProgram, "$T data.bin > /dev/full", dir.path());
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.standardError,
               "tarnwell-convert: Stream write error. No space left on device.\n");

@@ -9,7 +9,8 @@
 #include "core/platform/code_page.h"
 #include "core/text/conversion_error.h"
 #include "core/text/vector_unit.h"
-#include "fuzz/reference_formatter.h"
+#include "support/random_bytes.h"
+#include "support/reference_formatter.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {
@@ -28,7 +29,7 @@ std::string Format(const std::vector<std::uint8_t>& bytes, const ConversionOptio
 // The obvious formatter, one item at a time, to hold the fast one against.
 std::string Reference(const std::vector<std::uint8_t>& bytes, const ConversionOptions& options,
                       const std::string& ansiPrefix) {
-    return fuzz::ReferenceFormat(bytes, options.format, options.addPrefix ? ansiPrefix : "");
+    return test::ReferenceFormat(bytes, options.format, options.addPrefix ? ansiPrefix : "");
 }
 
 struct FormatCase {

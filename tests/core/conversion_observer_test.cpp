@@ -8,8 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/job/file_conversion.h"
-#include "core/platform/code_page.h"
 #include "core/job/reverse_conversion.h"
+#include "core/platform/code_page.h"
+#include "support/random_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {

@@ -14,6 +14,8 @@
 #include "core/platform/available_memory.h"
 #include "core/platform/code_page.h"
 #include "core/text/conversion_error.h"
+#include "support/other_processes.h"
+#include "support/random_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {
@@ -116,63 +118,13 @@ TEST_F(ConvertFileTest, NewOutputGetsTheUsualPermissions) {
     EXPECT_EQ(std::filesystem::status(dir / "out.txt").permissions(), std::filesystem::perms(0644));
 }
 
-// Failures on the input side are one table, run through ConvertFile and the binary alike:
-// tests/bad_input/failure_cases_test.cpp.
-
-TEST_F(ConvertFileTest, OutputFailuresNameTheFile) {
-    WriteFile(dir / "in.bin", "data");
-    std::filesystem::create_directory(dir / "folder");
-    const std::string base = dir.path().string();
-    EXPECT_EQ(
-        ErrorOf(dir / "in.bin", dir / "no-such-folder" / "out.txt"),
-        "Cannot create file \"" + base + "/no-such-folder/out.txt\". No such file or directory");
-    EXPECT_EQ(ErrorOf(dir / "in.bin", dir / "folder"),
-              "Cannot create file \"" + base + "/folder\". Is a directory");
-    EXPECT_EQ(ErrorOf(dir / "in.bin", ""), "Cannot create file \"\". No such file or directory");
-    EXPECT_EQ(ErrorOf(dir / "in.bin", "/dev/full"), "Stream write error. No space left on device");
-}
-
-TEST_F(ConvertFileTest, InputLockedForWritingByAnotherProcessIsInUse) {
-    WriteFile(dir / "in.bin", "data");
-    WriteFile(dir / "out.txt", "keep me");
-    test::LockHeldElsewhere writer(dir / "in.bin", /*exclusive=*/true);
-    EXPECT_EQ(ErrorOf(dir / "in.bin", dir / "out.txt"),
-              "Cannot open file \"" + (dir / "in.bin").string() +
-                  "\". The file is in use by another process");
-    EXPECT_EQ(ReadFile(dir / "out.txt"), "keep me");
-}
+// Failures of the input or the output are one table, run through ConvertFile and the binary
+// alike: tests/bad_input/failure_cases_test.cpp.
 
 TEST_F(ConvertFileTest, InputReadByAnotherProcessCanStillBeConverted) {
     WriteFile(dir / "in.bin", "data");
     test::LockHeldElsewhere reader(dir / "in.bin", /*exclusive=*/false);
     EXPECT_EQ(ErrorOf(dir / "in.bin", dir / "out.txt"), "");
-}
-
-TEST_F(ConvertFileTest, OutputInUseIsNeitherTruncatedNorWritten) {
-    WriteFile(dir / "in.bin", "data");
-    WriteFile(dir / "out.txt", "another converter's text");
-    test::LockHeldElsewhere other(dir / "out.txt", /*exclusive=*/true);
-    EXPECT_EQ(ErrorOf(dir / "in.bin", dir / "out.txt"),
-              "Cannot create file \"" + (dir / "out.txt").string() +
-                  "\". The file is in use by another process");
-    EXPECT_EQ(ReadFile(dir / "out.txt"), "another converter's text");
-}
-
-TEST_F(ConvertFileTest, InputOverTheSizeLimitFailsWithoutBeingRead) {
-    WriteFile(dir / "out.txt", "keep me");
-    const auto huge = dir / "huge.bin";
-    WriteFile(huge, "");
-    std::filesystem::resize_file(huge, 2147475457);  // sparse: one byte over the limit
-    EXPECT_EQ(ErrorOf(huge, dir / "out.txt"), "Out of memory while expanding memory stream");
-    EXPECT_EQ(ReadFile(dir / "out.txt"), "keep me");
-
-    // The limit is the job's: without it the input is read, and here meets the full device.
-    try {
-        ConvertFile(huge, "/dev/full", {}, nullptr, kNoInputLimit);
-        FAIL() << "expected an error";
-    } catch (const ConversionError& error) {
-        EXPECT_STREQ(error.what(), "Stream write error. No space left on device");
-    }
 }
 
 // Memory stays the same onto new and existing outputs alike; only a file converted onto

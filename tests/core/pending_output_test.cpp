@@ -9,18 +9,15 @@
 
 #include "core/platform/output_file.h"
 #include "core/platform/system_failure.h"
+#include "support/other_processes.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {
 namespace {
 
+using test::EntriesIn;
 using test::ReadFile;
 using test::WriteFile;
-
-std::size_t EntriesIn(const std::filesystem::path& folder) {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
-                                                  std::filesystem::directory_iterator()));
-}
 
 class PendingOutputTest : public ::testing::Test {
   protected:

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/text/conversion_error.h"
+#include "core/encode/text_encoder.h"
 #include "core/forms/declared_name.h"
 #include "core/forms/output_naming.h"
 #include "core/forms/source_forms.h"
-#include "core/encode/text_encoder.h"
+#include "core/text/conversion_error.h"
 #include "support/encode_in_pieces.h"
+#include "support/random_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {

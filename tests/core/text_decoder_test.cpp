@@ -5,9 +5,10 @@
 #include <random>
 
 #include "core/encode/byte_formatter.h"
-#include "core/text/conversion_error.h"
 #include "core/platform/code_page.h"
+#include "core/text/conversion_error.h"
 #include "support/decode_outcome.h"
+#include "support/random_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {

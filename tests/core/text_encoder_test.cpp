@@ -8,8 +8,9 @@
 
 #include "core/platform/code_page.h"
 #include "core/text/vector_unit.h"
-#include "fuzz/reference_formatter.h"
 #include "support/encode_in_pieces.h"
+#include "support/random_bytes.h"
+#include "support/reference_formatter.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {
@@ -57,7 +58,7 @@ TEST_F(TextEncoderTest, ACutAtAnyOffsetGivesTheSameText) {
         for (const Setting& setting : kSettings) {
             const ConversionOptions options = OptionsOf(setting);
             const std::string expected =
-                fuzz::ReferenceFormat(bytes, setting.format, setting.prefix);
+                test::ReferenceFormat(bytes, setting.format, setting.prefix);
             for (std::size_t cut = 0; cut <= bytes.size(); ++cut)
                 ASSERT_EQ(EncodeInPieces(bytes, options, {cut}), expected)
                     << "cut " << cut << " format " << static_cast<int>(setting.format) << " prefix "
@@ -75,7 +76,7 @@ TEST_F(TextEncoderTest, RandomPiecesGiveTheSameText) {
             for (std::size_t at = random() % 300; at < bytes.size(); at += random() % 3000)
                 cuts.push_back(at);
             ASSERT_EQ(EncodeInPieces(bytes, OptionsOf(setting), cuts),
-                      fuzz::ReferenceFormat(bytes, setting.format, setting.prefix))
+                      test::ReferenceFormat(bytes, setting.format, setting.prefix))
                 << "seed " << seed << " format " << static_cast<int>(setting.format);
         }
     }
@@ -90,7 +91,7 @@ TEST_F(TextEncoderTest, TextSizeIsExact) {
     for (const Setting& setting : kSettings)
         for (const auto& bytes : inputs)
             EXPECT_EQ(TextEncoder(OptionsOf(setting)).TextSize(bytes),
-                      fuzz::ReferenceFormat(bytes, setting.format, setting.prefix).size())
+                      test::ReferenceFormat(bytes, setting.format, setting.prefix).size())
                 << bytes.size() << " bytes, format " << static_cast<int>(setting.format);
 }
 

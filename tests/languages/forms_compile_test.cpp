@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/random_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {

@@ -1,17 +1,15 @@
 #include "support/temp_dir.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <random>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace tarnwell::test {
 
@@ -41,41 +39,15 @@ std::string ReadFile(const std::filesystem::path& path) {
     return content.str();
 }
 
-std::vector<std::uint8_t> RandomBytes(std::size_t count, std::uint32_t seed) {
-    std::mt19937 generator(seed);
-    std::vector<std::uint8_t> bytes(count);
-    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(generator());
-    return bytes;
+void MakeSparseFile(const std::filesystem::path& path, std::uint64_t size) {
+    WriteFile(path, "");
+    if (truncate(path.c_str(), static_cast<off_t>(size)) != 0)
+        throw std::system_error(errno, std::generic_category(), "truncate");
 }
 
-std::string AsString(const std::vector<std::uint8_t>& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
-LockHeldElsewhere::LockHeldElsewhere(const std::filesystem::path& path, bool exclusive) {
-    int ready[2];
-    if (pipe(ready) != 0) throw std::runtime_error("pipe failed");
-    child_ = fork();
-    if (child_ == 0) {
-        close(ready[0]);
-        int fd = open(path.c_str(), O_RDONLY);
-        char status = (fd >= 0 && flock(fd, exclusive ? LOCK_EX : LOCK_SH) == 0) ? 'y' : 'n';
-        (void)!write(ready[1], &status, 1);
-        pause();
-        _exit(0);
-    }
-    close(ready[1]);
-    char status = 'n';
-    (void)!read(ready[0], &status, 1);
-    close(ready[0]);
-    if (status != 'y') throw std::runtime_error("the other process could not lock the file");
-}
-
-LockHeldElsewhere::~LockHeldElsewhere() {
-    if (child_ > 0) {
-        kill(child_, SIGKILL);
-        waitpid(child_, nullptr, 0);
-    }
+std::size_t EntriesIn(const std::filesystem::path& folder) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                  std::filesystem::directory_iterator()));
 }
 
 CurrentDirectory::CurrentDirectory(const std::filesystem::path& path)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tarnwell::test {
 
@@ -27,20 +27,12 @@ class TempDir {
 
 void WriteFile(const std::filesystem::path& path, std::string_view content);
 std::string ReadFile(const std::filesystem::path& path);
-std::vector<std::uint8_t> RandomBytes(std::size_t count, std::uint32_t seed);
-std::string AsString(const std::vector<std::uint8_t>& bytes);
 
-// Holds a flock on a file from another process until destroyed.
-class LockHeldElsewhere {
-  public:
-    LockHeldElsewhere(const std::filesystem::path& path, bool exclusive);
-    ~LockHeldElsewhere();
-    LockHeldElsewhere(const LockHeldElsewhere&) = delete;
-    LockHeldElsewhere& operator=(const LockHeldElsewhere&) = delete;
+// A file of `size` bytes that takes no room on disk: reading it gives zeros.
+void MakeSparseFile(const std::filesystem::path& path, std::uint64_t size);
 
-  private:
-    int child_ = -1;
-};
+// How many names `folder` holds: what a conversion left beside its files shows here.
+std::size_t EntriesIn(const std::filesystem::path& folder);
 
 // Changes the working directory for the lifetime of the object; an empty path keeps it.
 class CurrentDirectory {

@@ -3,7 +3,7 @@
 
 #include "window_fixture.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::ui {
 namespace {
 
 using Accessibility = WindowTest;
@@ -87,4 +87,4 @@ TEST_F(Accessibility, AltWithTheUnderlinedLetterReachesEachControl) {
 }
 
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::ui

@@ -4,39 +4,18 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <optional>
 
+#include "support/temp_dir.h"
 #include "window_fixture.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::ui {
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read " << path.toStdString();
-        return {};
-    }
-    return file.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 using MessageShown = ScriptedInteraction::MessageShown;
 
 class Commands : public WindowTest {
   protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_TRUE(scratch.isValid());
-    }
-    QString Path(const QString& name) const { return scratch.filePath(name); }
-
     void ExpectErrorBox(const QString& text) {
         ASSERT_EQ(user.messages.size(), 1u);
         const MessageShown& box = user.messages.front();
@@ -46,8 +25,6 @@ class Commands : public WindowTest {
         EXPECT_EQ(box.request.buttons, QMessageBox::Ok);
         EXPECT_EQ(box.owner, &form);
     }
-
-    QTemporaryDir scratch;
 };
 
 TEST_F(Commands, BrowsePutsTheConfirmedPathInAndReopensWithIt) {
@@ -89,8 +66,8 @@ struct ProposalCase {
 TEST_F(Commands, CancelledSaveDialogTouchesNothingAndShowsNothing) {
     const std::vector<ProposalCase> cases = {
         {"hexRadio", "", "Hex_.txt", ""},
-        {"decRadio", Path("logo.png"), "Dec_logo.txt", scratch.path()},
-        {"cArrayRadio", Path("archive.tar.gz"), "C_ByteArray_archive.tar.txt", scratch.path()},
+        {"decRadio", Path("logo.png"), "Dec_logo.txt", Path()},
+        {"cArrayRadio", Path("archive.tar.gz"), "C_ByteArray_archive.tar.txt", Path()},
         // A folder that does not exist: the working folder, as before.
         {"hexRadio", "/no such folder/logo.png", "Hex_logo.txt", ""},
     };
@@ -109,11 +86,11 @@ TEST_F(Commands, CancelledSaveDialogTouchesNothingAndShowsNothing) {
         EXPECT_EQ(user.dialogs[0].owner, &form);
     }
     EXPECT_TRUE(user.messages.empty());
-    EXPECT_TRUE(QDir(scratch.path()).isEmpty());
+    EXPECT_TRUE(QDir(Path()).isEmpty());
 }
 
 TEST_F(Commands, ConvertWritesTheFileAndAnswerNoOpensNothing) {
-    WriteAll(Path("in.bin"), QByteArray("\x00\x0a\xff", 3));
+    test::WriteFile(scratch / "in.bin", std::string("\x00\x0a\xff", 3));
     ui.inputPathEdit->setText(Path("in.bin"));
     ui.decRadio->setChecked(true);
     ui.prefixCheckBox->setChecked(true);
@@ -123,7 +100,7 @@ TEST_F(Commands, ConvertWritesTheFileAndAnswerNoOpensNothing) {
     Click(ui.convertButton);
     WaitForConversion();
 
-    EXPECT_EQ(ReadAll(Path("out")), "&H0,&H10,&H255,");
+    EXPECT_EQ(test::ReadFile(scratch / "out"), "&H0,&H10,&H255,");
     ASSERT_EQ(user.messages.size(), 1u);
     const MessageShown& box = user.messages.front();
     EXPECT_EQ(box.request.text,
@@ -136,7 +113,7 @@ TEST_F(Commands, ConvertWritesTheFileAndAnswerNoOpensNothing) {
 }
 
 TEST_F(Commands, AnswerYesOpensTheOutputFile) {
-    WriteAll(Path("in.bin"), "AB");
+    test::WriteFile(scratch / "in.bin", "AB");
     ui.inputPathEdit->setText(Path("in.bin"));
     user.fileAnswers = {Path("Hex_in.txt")};
     user.messageAnswers = {QMessageBox::Yes};
@@ -144,35 +121,35 @@ TEST_F(Commands, AnswerYesOpensTheOutputFile) {
     Click(ui.convertButton);
     WaitForConversion();
 
-    EXPECT_EQ(ReadAll(Path("Hex_in.txt")), "4142");
+    EXPECT_EQ(test::ReadFile(scratch / "Hex_in.txt"), "4142");
     EXPECT_EQ(user.opened, std::vector<QUrl>{QUrl::fromLocalFile(Path("Hex_in.txt"))});
 }
 
 TEST_F(Commands, ExistingOutputIsReplacedWithoutAQuestion) {
-    WriteAll(Path("in.bin"), "A");
-    WriteAll(Path("out.txt"), "an older and longer content");
+    test::WriteFile(scratch / "in.bin", "A");
+    test::WriteFile(scratch / "out.txt", "an older and longer content");
     ui.inputPathEdit->setText(Path("in.bin"));
     user.fileAnswers = {Path("out.txt")};
     user.messageAnswers = {QMessageBox::No};
     Click(ui.convertButton);
     WaitForConversion();
-    EXPECT_EQ(ReadAll(Path("out.txt")), "41");
+    EXPECT_EQ(test::ReadFile(scratch / "out.txt"), "41");
 }
 
 TEST_F(Commands, ConvertingAFileOntoItselfReplacesItWithItsText) {
-    WriteAll(Path("self.bin"), "abc");
+    test::WriteFile(scratch / "self.bin", "abc");
     ui.inputPathEdit->setText(Path("self.bin"));
     user.fileAnswers = {Path("self.bin")};
     user.messageAnswers = {QMessageBox::No};
     Click(ui.convertButton);
     WaitForConversion();
-    EXPECT_EQ(ReadAll(Path("self.bin")), "616263");
+    EXPECT_EQ(test::ReadFile(scratch / "self.bin"), "616263");
 }
 
 TEST_F(Commands, MissingInputShowsTheOpenErrorWithTheAbsolutePath) {
-    WriteAll(Path("out.txt"), "keep me");
+    test::WriteFile(scratch / "out.txt", "keep me");
     const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(scratch.path()));
+    ASSERT_TRUE(QDir::setCurrent(Path()));
     ui.inputPathEdit->setText("missing.bin");  // relative to the current folder
     ui.decRadio->setChecked(true);
     user.fileAnswers = {Path("out.txt")};
@@ -182,7 +159,7 @@ TEST_F(Commands, MissingInputShowsTheOpenErrorWithTheAbsolutePath) {
     QDir::setCurrent(before);
 
     ExpectErrorBox("Cannot open file \"" + Path("missing.bin") + "\". No such file or directory.");
-    EXPECT_EQ(ReadAll(Path("out.txt")), "keep me");
+    EXPECT_EQ(test::ReadFile(scratch / "out.txt"), "keep me");
 
     // The window goes on as it was.
     EXPECT_TRUE(form.isVisible());
@@ -203,7 +180,7 @@ TEST_F(Commands, EmptyInputPathProposesHexAndFailsToOpen) {
 }
 
 TEST_F(Commands, OutputInAMissingFolderShowsTheCreateError) {
-    WriteAll(Path("in.bin"), "A");
+    test::WriteFile(scratch / "in.bin", "A");
     ui.inputPathEdit->setText(Path("in.bin"));
     user.fileAnswers = {Path("no such folder/out.txt")};
     Click(ui.convertButton);
@@ -280,4 +257,4 @@ TEST_F(Commands, DroppedFileSetsTheInputPathOnly) {
 }
 
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::ui

@@ -8,14 +8,14 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <atomic>
 #include <memory>
 #include <thread>
 
+#include "support/temp_dir.h"
 #include "window_fixture.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::ui {
 namespace {
 
 // A named pipe that is fed zeros from a thread of its own until finished, so that a job
@@ -56,12 +56,6 @@ QProgressDialog* ProgressDialog(QWidget& window) {
 
 class Conversion : public WindowTest {
   protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_TRUE(scratch.isValid());
-    }
-    QString Path(const QString& name) const { return scratch.filePath(name); }
-
     // Starts converting an endless pipe to `output` and waits for the progress dialog.
     QProgressDialog* StartEndlessConversion(const QString& output) {
         feeder = std::make_unique<PipeFeeder>(Path("feed"));
@@ -73,7 +67,6 @@ class Conversion : public WindowTest {
         return ProgressDialog(form);
     }
 
-    QTemporaryDir scratch;
     std::unique_ptr<PipeFeeder> feeder;
 };
 
@@ -124,10 +117,7 @@ TEST_F(Conversion, CancelStopsTheJobLeavesAnExistingOutputAndShowsNoBox) {
     for (CancelBy way : {CancelBy::Button, CancelBy::Escape, CancelBy::CloseButton}) {
         SCOPED_TRACE(static_cast<int>(way));
         QFile::remove(Path("feed"));
-        QFile existing(Path("out.txt"));
-        ASSERT_TRUE(existing.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        existing.write("old bytes");
-        existing.close();
+        test::WriteFile(scratch / "out.txt", "old bytes");
 
         QProgressDialog* dialog = StartEndlessConversion(Path("out.txt"));
         ASSERT_NE(dialog, nullptr);
@@ -146,17 +136,15 @@ TEST_F(Conversion, CancelStopsTheJobLeavesAnExistingOutputAndShowsNoBox) {
         feeder.reset();
         EXPECT_EQ(ProgressDialog(form), nullptr);
         EXPECT_TRUE(user.messages.empty());
-        QFile kept(Path("out.txt"));
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), "old bytes");
+        EXPECT_EQ(test::ReadFile(scratch / "out.txt"), "old bytes");
         // Nothing written aside is left in the folder either.
-        EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::System),
+        EXPECT_EQ(QDir(Path()).entryList(QDir::Files | QDir::System),
                   (QStringList{"feed", "out.txt"}));
     }
     // A stopped conversion remembers no folder.
     user.fileAnswers = {std::nullopt};
     Click(ui.convertButton);
-    EXPECT_EQ(user.dialogs.back().dialog.folder, scratch.path());
+    EXPECT_EQ(user.dialogs.back().dialog.folder, Path());
 }
 
 TEST_F(Conversion, CloseDuringAConversionStopsItAndLeavesNothing) {
@@ -170,16 +158,13 @@ TEST_F(Conversion, CloseDuringAConversionStopsItAndLeavesNothing) {
     // Nothing is reported afterwards either.
     QTest::qWait(100);
     EXPECT_TRUE(user.messages.empty());
-    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::System), QStringList{"feed"});
+    EXPECT_EQ(QDir(Path()).entryList(QDir::Files | QDir::System), QStringList{"feed"});
 }
 
 TEST_F(Conversion, SaveDialogOpensBesideTheInputThenWhereTheLastOutputWentAfterARestart) {
-    ASSERT_TRUE(QDir(scratch.path()).mkpath("in"));
-    ASSERT_TRUE(QDir(scratch.path()).mkpath("out"));
-    QFile input(Path("in/logo.png"));
-    ASSERT_TRUE(input.open(QIODevice::WriteOnly));
-    input.write("AB");
-    input.close();
+    ASSERT_TRUE(QDir(Path()).mkpath("in"));
+    ASSERT_TRUE(QDir(Path()).mkpath("out"));
+    test::WriteFile(scratch / "in" / "logo.png", "AB");
     ui.inputPathEdit->setText(Path("in/logo.png"));
     user.fileAnswers = {Path("out/Hex_logo.txt")};
     user.messageAnswers = {QMessageBox::No};
@@ -195,7 +180,7 @@ TEST_F(Conversion, SaveDialogOpensBesideTheInputThenWhereTheLastOutputWentAfterA
 
     // The next run.
     ScriptedInteraction nextUser;
-    App().SetInteraction(&nextUser);
+    App().setInteraction(&nextUser);
     MainWindow restarted(nextUser);
     WindowControls controls(restarted);
     restarted.show();
@@ -216,7 +201,7 @@ TEST_F(Conversion, OpenDialogOpensWhereTheLastInputWasPickedAfterARestart) {
     Click(ui.browseButton);
 
     ScriptedInteraction nextUser;
-    App().SetInteraction(&nextUser);
+    App().setInteraction(&nextUser);
     MainWindow restarted(nextUser);
     restarted.show();
     nextUser.fileAnswers = {std::nullopt};
@@ -227,4 +212,4 @@ TEST_F(Conversion, OpenDialogOpensWhereTheLastInputWasPickedAfterARestart) {
 }
 
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::ui

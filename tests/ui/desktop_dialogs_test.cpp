@@ -3,19 +3,19 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
+#include "scratch_test.h"
+#include "support/temp_dir.h"
 #include "ui/desktop_interaction.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::ui {
 namespace {
 
 // Runs `act` on the modal widget of type T as soon as it is up.
@@ -51,13 +51,9 @@ void TypeAndConfirm(QFileDialog* dialog, const QString& name, bool* askedAnythin
     });
 }
 
-class DesktopDialogs : public ::testing::Test {
+class DesktopDialogs : public ScratchTest {
   protected:
-    void SetUp() override { ASSERT_TRUE(scratch.isValid()); }
-    QString Path(const QString& name) const { return scratch.filePath(name); }
-
     DesktopInteraction desktop;
-    QTemporaryDir scratch;
 };
 
 TEST_F(DesktopDialogs, OpenDialogAcceptsAFileThatDoesNotExistInAFolderThatDoesNot) {
@@ -72,7 +68,7 @@ TEST_F(DesktopDialogs, OpenDialogAcceptsAFileThatDoesNotExistInAFolderThatDoesNo
                     shown->nameFilters() == QStringList{"All Files (*)"});
         TypeAndConfirm(shown, missing, &asked);
     });
-    EXPECT_TRUE(desktop.ExecuteFileDialog(nullptr, dialog));
+    EXPECT_TRUE(desktop.executeFileDialog(nullptr, dialog));
     EXPECT_FALSE(asked);
     EXPECT_EQ(dialog.fileName, missing);
     EXPECT_EQ(title, "Open");  // Qt's default title
@@ -81,13 +77,13 @@ TEST_F(DesktopDialogs, OpenDialogAcceptsAFileThatDoesNotExistInAFolderThatDoesNo
 TEST_F(DesktopDialogs, DialogOpensWithTheNameLastConfirmed) {
     FileDialog dialog(FileDialog::Kind::Open);
     dialog.fileName = Path("picked before.bin");
-    QFile(dialog.fileName).open(QIODevice::WriteOnly);
+    test::WriteFile(scratch / "picked before.bin", "");
     QString filledIn;
     WhenShown<QFileDialog>([&](QFileDialog* shown) {
         filledIn = NameField(shown)->text();
         QTest::keyClick(NameField(shown), Qt::Key_Return);
     });
-    EXPECT_TRUE(desktop.ExecuteFileDialog(nullptr, dialog));
+    EXPECT_TRUE(desktop.executeFileDialog(nullptr, dialog));
     EXPECT_EQ(filledIn, "picked before.bin");
     EXPECT_EQ(dialog.fileName, Path("picked before.bin"));
 }
@@ -97,12 +93,12 @@ TEST_F(DesktopDialogs, NameInAFolderThatDoesNotExistComesBackWhole) {
     dialog.fileName = Path("no folder/deeper/x.bin");
     WhenShown<QFileDialog>(
         [&](QFileDialog* shown) { QTest::keyClick(NameField(shown), Qt::Key_Return); });
-    EXPECT_TRUE(desktop.ExecuteFileDialog(nullptr, dialog));
+    EXPECT_TRUE(desktop.executeFileDialog(nullptr, dialog));
     EXPECT_EQ(dialog.fileName, Path("no folder/deeper/x.bin"));
 }
 
 TEST_F(DesktopDialogs, DialogOpensInItsFolderWhenTheNameHoldsNone) {
-    ASSERT_TRUE(QDir(scratch.path()).mkpath("outputs"));
+    ASSERT_TRUE(QDir(Path()).mkpath("outputs"));
     const QString folder = Path("outputs");
 
     FileDialog save(FileDialog::Kind::Save);
@@ -114,7 +110,7 @@ TEST_F(DesktopDialogs, DialogOpensInItsFolderWhenTheNameHoldsNone) {
         filledIn = NameField(shown)->text();
         QTest::keyClick(NameField(shown), Qt::Key_Return);
     });
-    EXPECT_TRUE(desktop.ExecuteFileDialog(nullptr, save));
+    EXPECT_TRUE(desktop.executeFileDialog(nullptr, save));
     EXPECT_EQ(shownFolder, folder);
     EXPECT_EQ(filledIn, "Hex_in.txt");
     EXPECT_EQ(save.fileName, Path("outputs/Hex_in.txt"));
@@ -125,7 +121,7 @@ TEST_F(DesktopDialogs, DialogOpensInItsFolderWhenTheNameHoldsNone) {
         shownFolder = shown->directory().absolutePath();
         shown->reject();
     });
-    EXPECT_FALSE(desktop.ExecuteFileDialog(nullptr, open));
+    EXPECT_FALSE(desktop.executeFileDialog(nullptr, open));
     EXPECT_EQ(shownFolder, folder);
 }
 
@@ -133,14 +129,12 @@ TEST_F(DesktopDialogs, CancelLeavesTheNameAsItWas) {
     FileDialog dialog(FileDialog::Kind::Open);
     dialog.fileName = Path("kept.bin");
     WhenShown<QFileDialog>([](QFileDialog* shown) { shown->reject(); });
-    EXPECT_FALSE(desktop.ExecuteFileDialog(nullptr, dialog));
+    EXPECT_FALSE(desktop.executeFileDialog(nullptr, dialog));
     EXPECT_EQ(dialog.fileName, Path("kept.bin"));
 }
 
 TEST_F(DesktopDialogs, SaveDialogReplacesWithoutAskingAndAddsNoExtension) {
-    QFile existing(Path("exists.txt"));
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.close();
+    test::WriteFile(scratch / "exists.txt", "");
 
     for (const QString& name : {QString("exists.txt"), QString("no extension")}) {
         SCOPED_TRACE(name.toStdString());
@@ -155,7 +149,7 @@ TEST_F(DesktopDialogs, SaveDialogReplacesWithoutAskingAndAddsNoExtension) {
             EXPECT_EQ(NameField(shown)->text(), "Hex_in.txt");
             TypeAndConfirm(shown, Path(name), &asked);
         });
-        EXPECT_TRUE(desktop.ExecuteFileDialog(nullptr, dialog));
+        EXPECT_TRUE(desktop.executeFileDialog(nullptr, dialog));
         EXPECT_FALSE(asked);
         EXPECT_EQ(dialog.fileName, Path(name));
         EXPECT_EQ(title, "Choose where to save output file");
@@ -173,11 +167,11 @@ TEST_F(DesktopDialogs, MessageBoxShowsTheRequestAndReturnsTheAnswer) {
         EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
         box->button(QMessageBox::No)->click();
     });
-    EXPECT_EQ(desktop.ShowMessage(nullptr, request), QMessageBox::No);
+    EXPECT_EQ(desktop.showMessage(nullptr, request), QMessageBox::No);
 
     WhenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
-    EXPECT_EQ(desktop.ShowMessage(nullptr, request), QMessageBox::Yes);
+    EXPECT_EQ(desktop.showMessage(nullptr, request), QMessageBox::Yes);
 }
 
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::ui

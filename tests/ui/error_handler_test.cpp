@@ -4,16 +4,16 @@
 #include <stdexcept>
 
 #include "core/text/conversion_error.h"
-#include "tests/support/full_stop_cases.h"
+#include "support/full_stop_cases.h"
 #include "ui/error_message.h"
 #include "window_fixture.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::ui {
 namespace {
 
 TEST(ErrorMessage, FullStopIsAddedAfterCharactersAboveTheFullStop) {
     for (const auto& [message, shown] : test::kClosingFullStopCases) {
-        EXPECT_EQ(WithFullStop(QString::fromStdString(message)), QString::fromStdString(shown))
+        EXPECT_EQ(withFullStop(QString::fromStdString(message)), QString::fromStdString(shown))
             << message;
     }
 }
@@ -73,4 +73,4 @@ TEST_F(ErrorHandler, ErrorFromATimerLeavesTheEventLoopRunning) {
 }
 
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::ui

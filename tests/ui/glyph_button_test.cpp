@@ -2,29 +2,25 @@
 // factor of 2, where every distance and the glyph itself must double.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 
+#include "scratch_test.h"
+#include "support/temp_dir.h"
 #include "ui/glyph_button.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::ui {
 namespace {
 
 bool IsMarker(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
 
-class GlyphButtonTest : public ::testing::Test {
+class GlyphButtonTest : public ScratchTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
         // A solid red square: every one of its pixels can be found again.
-        const QString svg = folder.filePath("marker.svg");
-        QFile file(svg);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">)"
-                   R"(<rect width="16" height="16" fill="#ff0000"/></svg>)");
-        file.close();
-        marker = QIcon(svg);
+        test::WriteFile(scratch / "marker.svg",
+                        R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">)"
+                        R"(<rect width="16" height="16" fill="#ff0000"/></svg>)");
+        marker = QIcon(Path("marker.svg"));
     }
 
     // The button as it appears on the screen, one pixel per device pixel.
@@ -36,7 +32,6 @@ class GlyphButtonTest : public ::testing::Test {
         return button.grab().toImage();
     }
 
-    QTemporaryDir folder;
     QIcon marker;
 };
 
@@ -110,4 +105,4 @@ TEST_F(GlyphButtonTest, CaptionIsCentredVertically) {
 }
 
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::ui

@@ -1,7 +1,7 @@
 // Tab and arrow keys.
 #include "window_fixture.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::ui {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -108,4 +108,4 @@ TEST_F(Keyboard, EditBoxKeepsTheArrowsForItsCaret) {
 }
 
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::ui

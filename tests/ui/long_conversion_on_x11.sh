@@ -78,14 +78,6 @@ focus_window() {
     wait_for 10 focused "$1"
 }
 
-answer_box() {
-    local box
-    box=$(find_window "$1") || exit 1
-    focus "$box"
-    xdotool key "$2"
-    wait_for 10 window_gone "$1" || die "the box '$1' did not close"
-}
-
 no_box_follows() {
     sleep 1
     window_gone "File Converted" && window_gone "Quenlow Converter"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace tarnwell::testing {
+namespace tarnwell::ui {
 
-bool ScriptedInteraction::ExecuteFileDialog(QWidget* owner, FileDialog& dialog) {
+bool ScriptedInteraction::executeFileDialog(QWidget* owner, FileDialog& dialog) {
     dialogs.push_back({owner, dialog});
     if (fileAnswers.empty()) {
         ADD_FAILURE() << "unexpected file dialog \"" << dialog.title.toStdString() << "\"";
@@ -19,7 +19,7 @@ bool ScriptedInteraction::ExecuteFileDialog(QWidget* owner, FileDialog& dialog) 
     return true;
 }
 
-QMessageBox::StandardButton ScriptedInteraction::ShowMessage(QWidget* owner,
+QMessageBox::StandardButton ScriptedInteraction::showMessage(QWidget* owner,
                                                              const MessageBoxRequest& request) {
     messages.push_back({owner, request});
     if (messageAnswers.empty()) {
@@ -35,6 +35,6 @@ QMessageBox::StandardButton ScriptedInteraction::ShowMessage(QWidget* owner,
     return answer;
 }
 
-void ScriptedInteraction::OpenWithDesktop(const QUrl& url) { opened.push_back(url); }
+void ScriptedInteraction::openWithDesktop(const QUrl& url) { opened.push_back(url); }
 
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::ui

@@ -7,7 +7,7 @@
 
 #include "ui/user_interaction.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::ui {
 
 // Plays the user's part from a script and records what the window asked for.
 class ScriptedInteraction : public UserInteraction {
@@ -30,10 +30,10 @@ class ScriptedInteraction : public UserInteraction {
     std::vector<MessageShown> messages;
     std::vector<QUrl> opened;
 
-    bool ExecuteFileDialog(QWidget* owner, FileDialog& dialog) override;
-    QMessageBox::StandardButton ShowMessage(QWidget* owner,
+    bool executeFileDialog(QWidget* owner, FileDialog& dialog) override;
+    QMessageBox::StandardButton showMessage(QWidget* owner,
                                             const MessageBoxRequest& request) override;
-    void OpenWithDesktop(const QUrl& url) override;
+    void openWithDesktop(const QUrl& url) override;
 };
 
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::ui

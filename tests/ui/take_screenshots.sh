@@ -24,15 +24,6 @@ shoot() {
     echo "$out/$2.png"
 }
 
-# Answers the box titled TITLE with KEY and waits until it has gone.
-answer() {
-    local box
-    box=$(find_window "$1") || exit 1
-    focus "$box"
-    xdotool key "$2"
-    wait_for 10 window_gone "$1" || die "the box '$1' did not close"
-}
-
 start_x_server
 start_window_manager
 # A tidy folder of its own, since the save dialog and the error box show its full path.
@@ -60,12 +51,12 @@ focus "$dialog"
 xdotool key Return
 box=$(find_window "File Converted") || exit 1
 shoot "$box" converted-box
-answer "File Converted" n
+answer_box "File Converted" n
 
 click_at "$window" "${about_button[@]}"
 box=$(find_window "Vellicor Tarnwell Converter") || exit 1
 shoot "$box" about-box
-answer "Vellicor Tarnwell Converter" n
+answer_box "Vellicor Tarnwell Converter" n
 
 click_at "$window" "${input_box[@]}"
 xdotool key ctrl+a
@@ -76,7 +67,7 @@ focus "$dialog"
 xdotool key Return
 box=$(find_window "Quenlow Converter") || exit 1
 shoot "$box" error-box
-answer "Quenlow Converter" Return
+answer_box "Quenlow Converter" Return
 
 # A long conversion: the progress dialog over the window, whose controls wait disabled.
 click_at "$window" "${input_box[@]}"
@@ -98,7 +89,7 @@ read -r left top right bottom < <(for id in "$window" "$progress"; do xwininfo -
 import -silent -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage \
     "$out/progress-dialog.png" || die "could not capture the progress dialog"
 echo "$out/progress-dialog.png"
-answer "File Converted" n
+answer_box "File Converted" n
 kill "$APP_PID"
 wait "$APP_PID" 2>/dev/null
 

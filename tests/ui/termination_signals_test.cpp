@@ -7,7 +7,7 @@
 #include "ui/termination_signals.h"
 #include "window_fixture.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::ui {
 namespace {
 
 TEST(TerminationSignals, EachSignalArrivesThroughTheEventLoopAndDefaultsComeBack) {
@@ -32,4 +32,4 @@ TEST(TerminationSignals, EachSignalArrivesThroughTheEventLoopAndDefaultsComeBack
 }
 
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::ui

@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include "core/platform/code_page.h"
+#include "support/temp_dir.h"
 #include "ui/application.h"
 
 // The tests need our application object, for its error handler, and never a real display.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's file dialog keeps its history in the user's configuration: keep ours out of it.
-    QTemporaryDir configuration;
-    qputenv("XDG_CONFIG_HOME", configuration.path().toLocal8Bit());
+    tarnwell::test::TempDir configuration;
+    qputenv("XDG_CONFIG_HOME", configuration.path().c_str());
     ::testing::InitGoogleTest(&argc, argv);
-    tarnwell::Application application(argc, argv);
-    application.SetTitle("Quenlow Converter");
+    tarnwell::ui::Application application(argc, argv);
+    application.setTitle("Quenlow Converter");
     tarnwell::InitializeAnsiCodePage();
     return RUN_ALL_TESTS();
 }

@@ -3,7 +3,7 @@
 
 #include "ui/window_arguments.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::ui {
 namespace {
 
 struct ArgumentCase {
@@ -24,10 +24,10 @@ TEST(WindowArguments, PathsAndFileUrisBecomeAbsolutePaths) {
         {"https://vellicor.example/logo.png", "https://vellicor.example/logo.png"},
     };
     for (const ArgumentCase& c : cases) {
-        EXPECT_EQ(InputPathFromArgument(c.argument, "/home/ann"), c.inputPath)
+        EXPECT_EQ(inputPathFromArgument(c.argument, "/home/ann"), c.inputPath)
             << c.argument.toStdString();
     }
 }
 
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::ui

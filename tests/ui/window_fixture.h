@@ -13,12 +13,13 @@
 #include <functional>
 #include <string>
 
+#include "scratch_test.h"
 #include "scripted_interaction.h"
 #include "ui/application.h"
 #include "ui/glyph_button.h"
 #include "ui/main_window.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::ui {
 
 inline Application& App() { return *static_cast<Application*>(QCoreApplication::instance()); }
 
@@ -70,18 +71,18 @@ struct WindowControls {
 };
 
 // A shown, active main window whose dialogs and boxes are scripted, with no folders
-// remembered from before.
-class WindowTest : public ::testing::Test {
+// remembered from before, and a scratch folder for its files.
+class WindowTest : public ScratchTest {
   protected:
     static void SetUpTestSuite() { QSettings().clear(); }
     void SetUp() override {
-        App().SetInteraction(&user);
+        App().setInteraction(&user);
         form.show();
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     }
     void TearDown() override {
-        App().SetInteraction(nullptr);
+        App().setInteraction(nullptr);
         QSettings().clear();
     }
 
@@ -105,4 +106,4 @@ class WindowTest : public ::testing::Test {
     WindowControls ui{form};
 };
 
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::ui

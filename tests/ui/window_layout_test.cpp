@@ -9,7 +9,7 @@
 #include "ui/window_placement.h"
 #include "window_fixture.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::ui {
 namespace {
 
 using WindowLayout = WindowTest;
@@ -32,7 +32,7 @@ TEST_F(WindowLayout, HasTheExactCaptionAndAFixedClientArea) {
 }
 
 TEST_F(WindowLayout, ApplicationTitleIsNotAppendedToTheCaption) {
-    EXPECT_EQ(App().Title(), "Quenlow Converter");
+    EXPECT_EQ(App().title(), "Quenlow Converter");
     EXPECT_EQ(App().applicationName(), "tarnwell-converter");
     EXPECT_EQ(App().applicationVersion(), TARNWELL_TEST_VERSION);
     EXPECT_EQ(App().organizationName(), "Vellicor");
@@ -107,7 +107,7 @@ TEST_F(WindowLayout, ControlsStandWhereTheLayoutPutsThem) {
 
 TEST_F(WindowLayout, TabOrderFollowsTheLayout) {
     std::vector<std::string> order;
-    for (QWidget* control : TabOrder(&form)) {
+    for (QWidget* control : tabOrder(&form)) {
         order.push_back(control->objectName().toStdString());
     }
     EXPECT_EQ(order, (std::vector<std::string>{"inputPathEdit", "browseButton", "prefixCheckBox",
@@ -133,14 +133,14 @@ TEST(WindowPlacement, CentresOnTheDesktopButKeepsTheCornerOnIt) {
         {{100, 50, 200, 400}, {350, 207}, {100, 146}},
     };
     for (const PlacementCase& c : cases) {
-        EXPECT_EQ(CentredTopLeft(c.desktop, c.window), c.topLeft)
+        EXPECT_EQ(centredTopLeft(c.desktop, c.window), c.topLeft)
             << "desktop " << c.desktop.x() << "," << c.desktop.y() << " " << c.desktop.width()
             << "x" << c.desktop.height();
     }
 }
 
 TEST_F(WindowLayout, IsCentredOnceWhenFirstShown) {
-    const QPoint centred = CentredTopLeft(form.screen()->virtualGeometry(), form.frameSize());
+    const QPoint centred = centredTopLeft(form.screen()->virtualGeometry(), form.frameSize());
     EXPECT_EQ(form.pos(), centred);
 
     // Shown again after the user moved it, it stays where it was put.
@@ -236,4 +236,4 @@ TEST_F(WindowLayout, CarriesTheProgramIconInEverySize) {
 }
 
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::ui

@@ -2,7 +2,7 @@
 // options read from them.
 #include "window_fixture.h"
 
-namespace tarnwell::testing {
+namespace tarnwell::ui {
 namespace {
 
 using WindowState = WindowTest;
@@ -125,4 +125,4 @@ TEST_F(WindowState, TypedEmptyPrefixIsKeptWhenSwitchedOn) {
 }
 
 }  // namespace
-}  // namespace tarnwell::testing
+}  // namespace tarnwell::ui

@@ -116,6 +116,15 @@ focus() {
     wait_for 10 focused "$1"
 }
 
+# Answers the box titled TITLE with KEY and waits until it has gone.
+answer_box() {
+    local box
+    box=$(find_window "$1") || exit 1
+    focus "$box"
+    xdotool key "$2"
+    wait_for 10 window_gone "$1" || die "the box '$1' did not close"
+}
+
 type_text() {
     xdotool type --delay 15 -- "$1"
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+// Free of GoogleTest, so that the fuzz targets check the formatter against it as well.
+
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -8,7 +10,7 @@
 
 #include "core/forms/conversion_options.h"
 
-namespace tarnwell::fuzz {
+namespace tarnwell::test {
 
 // The byte formatter written the plain way: one item at a time, appended to a growing
 // string, with the line counter kept as the rules give it. `ansiPrefix` is the prefix
@@ -41,4 +43,12 @@ inline std::string ReferenceFormat(std::span<const std::uint8_t> bytes, OutputFo
     return text;
 }
 
-}  // namespace tarnwell::fuzz
+// The same for bytes held in a string, as files and programs' outputs are.
+inline std::string ReferenceFormat(std::string_view bytes, OutputFormat format,
+                                   std::string_view ansiPrefix) {
+    return ReferenceFormat(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), format,
+        ansiPrefix);
+}
+
+}  // namespace tarnwell::test

@@ -1,11 +1,13 @@
 #pragma once
 
+// Free of GoogleTest, as the fuzz targets cut their texts with it.
+
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-namespace tarnwell::fuzz {
+namespace tarnwell::test {
 
 // Where to cut a text into the pieces a decoder is given: `count` places (0 to 7) spread
 // over it, chosen from the text itself so that a finding replays. Cutting at every place
@@ -27,4 +29,4 @@ inline std::vector<std::size_t> SampledCuts(std::string_view text, unsigned coun
     return cuts;
 }
 
-}  // namespace tarnwell::fuzz
+}  // namespace tarnwell::test

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QString>
+
+#include "support/temp_dir.h"
+
+namespace tarnwell::ui {
+
+// A test with a fresh temporary folder, whose paths it hands to the window and its dialogs.
+class ScratchTest : public ::testing::Test {
+  protected:
+    // The folder itself, or `name` in it.
+    QString Path(const QString& name = {}) const {
+        const QString folder = QFile::decodeName(scratch.path().c_str());
+        return name.isEmpty() ? folder : folder + '/' + name;
+    }
+
+    test::TempDir scratch;
+};
+
+}  // namespace tarnwell::ui
