@@ -6,7 +6,7 @@
 
 namespace tarnwell {
 
-ArrayTrailer::Token ArrayTrailer::Read(char c, TextPosition where) {
+ArrayTrailer::Token ArrayTrailer::Read(char c, const TextPosition& where) {
     if (IsOneOf(c, syntax_.quotes)) return Token::String;
     if (IsOneOf(c, syntax_.trailerForbids))
         FailAt(where, "found " + Describe(c) + " after the array: only one array is read");

@@ -23,7 +23,7 @@ class ArrayTrailer {
 
     // Reads the trailer's next character outside comments and strings, at `where`; raises
     // where it can only begin a second array.
-    Token Read(char c, TextPosition where);
+    Token Read(char c, const TextPosition& where);
 
   private:
     const SourceSyntax& syntax_;

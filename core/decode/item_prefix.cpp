@@ -26,7 +26,7 @@ void ItemPrefix::RefuseWhereItCloses(const SourceSyntax& syntax) const {
                               " where an item begins closes the array.");
 }
 
-void ItemPrefix::Begin(TextPosition where) {
+void ItemPrefix::Begin(const TextPosition& where) {
     itemStart_ = where;
     matched_ = 0;
     missing_ = false;

@@ -37,7 +37,7 @@ class ItemPrefix {
     void RefuseWhereItCloses(const SourceSyntax& syntax) const;
 
     // An item begins at `where`, and with it the prefix.
-    void Begin(TextPosition where);
+    void Begin(const TextPosition& where);
     // Takes the item's next character; true once the prefix is whole. Raises where the
     // character neither goes on with the prefix nor begins the item without it.
     bool Read(char c);

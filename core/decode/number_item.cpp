@@ -8,7 +8,7 @@ namespace tarnwell {
 NumberItem::NumberItem(const SourceSyntax& syntax)
     : syntax_(syntax), literal_(syntax, "a valid " + std::string(syntax.language) + " integer") {}
 
-void NumberItem::Begin(char c, TextPosition where) {
+void NumberItem::Begin(char c, const TextPosition& where) {
     BeginAfterPrefix(where);
     if (syntax_.casts && c == '(') {
         part_ = Part::Cast;
@@ -19,14 +19,14 @@ void NumberItem::Begin(char c, TextPosition where) {
     ReadValue(c, where);
 }
 
-void NumberItem::BeginAfterPrefix(TextPosition where) {
+void NumberItem::BeginAfterPrefix(const TextPosition& where) {
     itemStart_ = where;
     afterCast_ = false;
     negative_ = false;
     part_ = Part::Value;
 }
 
-std::optional<std::uint8_t> NumberItem::Read(char c, TextPosition where) {
+std::optional<std::uint8_t> NumberItem::Read(char c, const TextPosition& where) {
     switch (part_) {
         case Part::Cast:
             ReadCast(c, where);
@@ -48,7 +48,7 @@ std::uint8_t NumberItem::Finish(TextPosition end) const {
 }
 
 // One name, with blanks around it.
-void NumberItem::ReadCast(char c, TextPosition where) {
+void NumberItem::ReadCast(char c, const TextPosition& where) {
     if (IsBlank(c)) {
         castNameEnded_ = castNameLength_ != 0;
         return;
@@ -65,7 +65,7 @@ void NumberItem::ReadCast(char c, TextPosition where) {
     FailAt(where, "expected \")\" to end the cast, found " + Describe(c));
 }
 
-void NumberItem::ReadValue(char c, TextPosition where) {
+void NumberItem::ReadValue(char c, const TextPosition& where) {
     if (IsBlank(c) && (afterCast_ || negative_)) return;
     if (c == '-' && syntax_.negatives && !negative_) {
         negative_ = true;

@@ -18,12 +18,12 @@ class NumberItem {
     explicit NumberItem(const SourceSyntax& syntax);
 
     // The item begins with `c`, at `where`.
-    void Begin(char c, TextPosition where);
+    void Begin(char c, const TextPosition& where);
     // The item's prefix, which began at `where`, is read: the value follows.
-    void BeginAfterPrefix(TextPosition where);
+    void BeginAfterPrefix(const TextPosition& where);
     // Takes the item's next character. Once the number has ended before `c`, returns its
     // byte, and `c` is left to what follows the item.
-    std::optional<std::uint8_t> Read(char c, TextPosition where);
+    std::optional<std::uint8_t> Read(char c, const TextPosition& where);
     // The text ends at `end`: the byte of a number read so far, or raises.
     std::uint8_t Finish(TextPosition end) const;
 
@@ -36,8 +36,8 @@ class NumberItem {
         Digits,  // the literal's characters
     };
 
-    void ReadCast(char c, TextPosition where);
-    void ReadValue(char c, TextPosition where);
+    void ReadCast(char c, const TextPosition& where);
+    void ReadValue(char c, const TextPosition& where);
 
     const SourceSyntax& syntax_;
     IntegerLiteral literal_;

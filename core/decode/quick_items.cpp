@@ -31,8 +31,8 @@ inline bool BeginsWithPrefix(const char* at, std::string_view prefix) {
 
 const char* ReadPlainHexScalar(const char* text, const char* end, std::uint8_t*& out) {
     while (end - text >= 2) {
-        const unsigned byte = HexPairAt(text);
-        if (byte == kNoHexPair) break;
+        unsigned byte;
+        if (!ReadHexPair(text, byte)) break;
         *out++ = static_cast<std::uint8_t>(byte);
         text += 2;
     }
@@ -75,11 +75,14 @@ bool HasAvx2() {
     return hasAvx2;
 }
 
-// Java's "-0x01" for 255: the byte, or kNoHexPair. Reads five characters.
-inline unsigned NegativeHexAt(const char* at) {
-    if (at[0] != '-' || at[1] != '0' || (at[2] | 0x20) != 'x') return kNoHexPair;
-    const unsigned magnitude = HexPairAt(at + 3);
-    return magnitude == 0 || magnitude > 128 ? kNoHexPair : 256 - magnitude;
+// Java's "-0x01" for 255: false where the five characters at `at` are not such a byte.
+inline bool ReadNegativeHex(const char* at, unsigned& byte) {
+    unsigned magnitude;
+    if (at[0] != '-' || at[1] != '0' || (at[2] | 0x20) != 'x' || !ReadHexPair(at + 3, magnitude) ||
+        magnitude == 0 || magnitude > 128)
+        return false;
+    byte = 256 - magnitude;
+    return true;
 }
 
 }  // namespace
@@ -95,8 +98,8 @@ const char* ReadPrefixedHex(std::string_view prefix, const char* text, const cha
     const char first = prefix[0];
     while (static_cast<std::size_t>(end - text) >= prefixLength + 2) {
         if (text[0] != first || std::memcmp(text, prefix.data(), prefixLength) != 0) break;
-        const unsigned byte = HexPairAt(text + prefixLength);
-        if (byte == kNoHexPair) break;
+        unsigned byte;
+        if (!ReadHexPair(text + prefixLength, byte)) break;
         *out++ = static_cast<std::uint8_t>(byte);
         text += prefixLength + 2;
     }
@@ -127,12 +130,10 @@ const char* ReadSourceItems(std::string_view prefix, QuickSourceItems items, con
         unsigned value = static_cast<unsigned char>(at[0] - '0');
         if (value > 9) [[unlikely]] {
             if (!items.negatives) break;
-            value = NegativeHexAt(at);
-            if (value == kNoHexPair) break;
+            if (!ReadNegativeHex(at, value)) break;
             at += 5;
         } else if (value == 0 && (at[1] | 0x20) == 'x' && items.hexPrefix) {
-            value = HexPairAt(at + 2);
-            if (value == kNoHexPair) break;
+            if (!ReadHexPair(at + 2, value)) break;
             at += 4;
         } else {
             at = ReadDecimalByte(at, value);

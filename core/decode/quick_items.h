@@ -32,12 +32,12 @@ struct QuickSourceItems {
 const char* ReadSourceItems(std::string_view prefix, QuickSourceItems items, const char* text,
                             const char* end, std::uint8_t*& out);
 
-// Two hexadecimal digits: their value, or kNoHexPair where either is no digit.
-inline constexpr unsigned kNoHexPair = 256;
-inline unsigned HexPairAt(const char* at) {
+// Two hexadecimal digits: false where either is no digit, else their value in `byte`.
+inline bool ReadHexPair(const char* at, unsigned& byte) {
     const std::uint8_t high = DigitValue(at[0]);
     const std::uint8_t low = DigitValue(at[1]);
-    return (high | low) > 15 ? kNoHexPair : static_cast<unsigned>(high << 4 | low);
+    byte = static_cast<unsigned>(high << 4 | low);
+    return (high | low) <= 15;
 }
 
 }  // namespace tarnwell

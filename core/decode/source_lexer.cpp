@@ -4,7 +4,7 @@
 
 namespace tarnwell {
 
-void SourceLexer::SkipString(char quote, TextPosition where) {
+void SourceLexer::SkipString(char quote, const TextPosition& where) {
     mode_ = Mode::String;
     quote_ = quote;
     stringAt_ = where;
@@ -15,7 +15,7 @@ void SourceLexer::FailNotClosed() const {
     FailAt(stringAt_, "the string is not closed");
 }
 
-bool SourceLexer::BeginsComment(char c, TextPosition where) {
+bool SourceLexer::BeginsComment(char c, const TextPosition& where) {
     const auto& s = syntax_;
     if (s.lineComment.size() == 1 && c == s.lineComment[0]) {
         mode_ = Mode::LineComment;
@@ -57,7 +57,7 @@ bool SourceLexer::EndsPendingComment(char c) {
     return false;
 }
 
-void SourceLexer::StartBlockComment(std::string_view closer, TextPosition where) {
+void SourceLexer::StartBlockComment(std::string_view closer, const TextPosition& where) {
     mode_ = Mode::BlockComment;
     commentCloser_ = closer;
     closerBegun_ = false;

@@ -14,7 +14,8 @@ namespace tarnwell {
 // returns true where the character ended a token and is to be read again, as the start of
 // what follows (a comment, perhaps).
 template <typename Reader>
-concept CodeReader = requires(Reader& reader, const Reader& held, char c, TextPosition where) {
+concept CodeReader = requires(Reader& reader, const Reader& held, char c,
+                              const TextPosition& where) {
     { held.CommentMayBeginWith(c) } -> std::same_as<bool>;
     { reader.ReadCode(c, where) } -> std::same_as<bool>;
 };
@@ -35,10 +36,10 @@ class SourceLexer {
     }
 
     // Skips the string that opens with `quote` at `where`.
-    void SkipString(char quote, TextPosition where);
+    void SkipString(char quote, const TextPosition& where);
 
     template <CodeReader Code>
-    void Read(char c, TextPosition where, Code& code);
+    void Read(char c, const TextPosition& where, Code& code);
     // The text ends: what was held back is read, and a line comment ends.
     template <CodeReader Code>
     void Finish(Code& code);
@@ -57,16 +58,17 @@ class SourceLexer {
     // A "\" that may begin a line splice, and the CR after it: held until the next character.
     enum class Splice : std::uint8_t { None, Backslash, BackslashCr };
 
+    // Held characters are handed on with copies of their places, which the lexer may reuse.
     template <CodeReader Code>
-    void Lex(char c, TextPosition where, Code& code);
+    void Lex(char c, const TextPosition& where, Code& code);
     template <CodeReader Code>
-    void Step(char c, TextPosition where, Code& code);
+    void Step(char c, const TextPosition& where, Code& code);
     template <CodeReader Code>
-    void Hand(char c, TextPosition where, Code& code);
+    void Hand(char c, const TextPosition& where, Code& code);
 
-    bool BeginsComment(char c, TextPosition where);
+    bool BeginsComment(char c, const TextPosition& where);
     bool EndsPendingComment(char c);
-    void StartBlockComment(std::string_view closer, TextPosition where);
+    void StartBlockComment(std::string_view closer, const TextPosition& where);
     void ReadComment(char c);
     void ReadString(char c);
 
@@ -86,7 +88,7 @@ class SourceLexer {
 // C's second phase of translation: a "\" before a line break joins the lines, wherever it
 // stands. A lone CR ends a line too, as GCC reads it.
 template <CodeReader Code>
-void SourceLexer::Read(char c, TextPosition where, Code& code) {
+void SourceLexer::Read(char c, const TextPosition& where, Code& code) {
     if (syntax_.lineSplices) {
         if (splice_ == Splice::Backslash && c == '\r') {
             splice_ = Splice::BackslashCr;
@@ -95,7 +97,7 @@ void SourceLexer::Read(char c, TextPosition where, Code& code) {
         if (splice_ != Splice::None) {
             const bool joined = c == '\n' || splice_ == Splice::BackslashCr;
             splice_ = Splice::None;
-            if (!joined) Lex('\\', spliceAt_, code);  // the "\" began no splice
+            if (!joined) Lex('\\', TextPosition(spliceAt_), code);  // the "\" began no splice
             if (c == '\n') return;
         }
         if (c == '\\') {
@@ -111,18 +113,18 @@ template <CodeReader Code>
 void SourceLexer::Finish(Code& code) {
     if (splice_ == Splice::Backslash) {
         splice_ = Splice::None;
-        Lex('\\', spliceAt_, code);
+        Lex('\\', TextPosition(spliceAt_), code);
     }
     splice_ = Splice::None;
     if (mode_ == Mode::Pending) {
         mode_ = Mode::Code;
-        Hand(pending_, pendingAt_, code);
+        Hand(pending_, TextPosition(pendingAt_), code);
     }
     if (mode_ == Mode::LineComment) mode_ = Mode::Code;
 }
 
 template <CodeReader Code>
-void SourceLexer::Lex(char c, TextPosition where, Code& code) {
+void SourceLexer::Lex(char c, const TextPosition& where, Code& code) {
     switch (mode_) {
         case Mode::Code:
             Step(c, where, code);
@@ -131,7 +133,7 @@ void SourceLexer::Lex(char c, TextPosition where, Code& code) {
             if (EndsPendingComment(c)) return;
             // The pending character was a token of its own.
             mode_ = Mode::Code;
-            Hand(pending_, pendingAt_, code);
+            Hand(pending_, TextPosition(pendingAt_), code);
             Lex(c, where, code);
             return;
         case Mode::LineComment:
@@ -151,13 +153,13 @@ void SourceLexer::Lex(char c, TextPosition where, Code& code) {
 
 // A character of code, where it may begin a comment.
 template <CodeReader Code>
-void SourceLexer::Step(char c, TextPosition where, Code& code) {
+void SourceLexer::Step(char c, const TextPosition& where, Code& code) {
     if (code.CommentMayBeginWith(c) && BeginsComment(c, where)) return;
     Hand(c, where, code);
 }
 
 template <CodeReader Code>
-void SourceLexer::Hand(char c, TextPosition where, Code& code) {
+void SourceLexer::Hand(char c, const TextPosition& where, Code& code) {
     while (code.ReadCode(c, where))
         if (code.CommentMayBeginWith(c) && BeginsComment(c, where)) return;
 }

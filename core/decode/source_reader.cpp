@@ -3,8 +3,9 @@
 // Decode hands every character that no quick path takes to the lexer, which joins line
 // splices, skips comments and strings, and hands the code back to ReadCode; ReadCode does
 // what the state says, and an item, once begun, reads itself. A chunk may end in any state.
-// Quick paths: where an item starts, whole items as this program writes them ("72, ",
-// "0x48, "); in a literal, its plain characters and "\xHH" escapes.
+// Quick paths, taken only where the lexer holds nothing back: where an item starts, whole
+// items as this program writes them ("72, ", "0x48, "); in a literal, its plain characters
+// and "\xHH" escapes; after an item, blanks and line breaks.
 #include "core/decode/source_reader.h"
 
 #include <cassert>
@@ -39,8 +40,15 @@ std::size_t SourceReader::Decode(std::string_view text, std::uint8_t* bytes) {
     const char* const end = at + text.size();
     try {
         while (at < end) {
-            at = ReadQuickly(at, end);
-            if (at == end) break;
+            if (lexer_.InCode()) {  // not in a comment or a string, nor after a held "\"
+                if (state_ == State::ItemStart && quickItems_)
+                    at = ReadQuickItems(at, end);
+                else if (state_ == State::Literal)
+                    at = literal_.ReadQuickly(at, end, out_, cursor_);
+                else if (state_ == State::AfterItem)  // a line break may end Python's literals
+                    at = SkipBlanks(at, end, !bare_ || syntax_.semicolonAfterClose);
+                if (at == end) break;
+            }
             lexer_.Read(*at, cursor_.At(at), *this);
             if (*at == '\n') cursor_.NewLine(at);
             ++at;
@@ -71,13 +79,6 @@ std::size_t SourceReader::Finish(std::uint8_t* bytes) {
     return static_cast<std::size_t>(out_ - bytes);
 }
 
-const char* SourceReader::ReadQuickly(const char* text, const char* end) {
-    if (!lexer_.InCode()) return text;  // a held "\" comes before the character at `text`
-    if (state_ == State::ItemStart && quickItems_) return ReadQuickItems(text, end);
-    if (state_ == State::Literal) return literal_.ReadQuickly(text, end, out_, cursor_);
-    return text;
-}
-
 // Items, and the blanks and line breaks between lines of them.
 const char* SourceReader::ReadQuickItems(const char* text, const char* end) {
     const QuickSourceItems items{syntax_.hexPrefix, syntax_.negatives};
@@ -85,10 +86,21 @@ const char* SourceReader::ReadQuickItems(const char* text, const char* end) {
         const char* const start = text;
         text = ReadSourceItems(prefix_.Text(), items, text, end, out_);
         if (text != start) itemsRead_ = true;
-        if (text == end || (*text != ' ' && *text != '\n')) return text;
-        if (*text == '\n') cursor_.NewLine(text);
-        ++text;
+        const char* const next = SkipBlanks(text, end, true);
+        if (next == text) return text;
+        text = next;
     }
+}
+
+// Blanks, and line breaks where `lineBreaks`: where they only stand between tokens.
+const char* SourceReader::SkipBlanks(const char* text, const char* end, bool lineBreaks) {
+    for (; text < end; ++text) {
+        if (*text == '\n' && lineBreaks)
+            cursor_.NewLine(text);
+        else if (*text != ' ')
+            break;
+    }
+    return text;
 }
 
 bool SourceReader::CommentMayBeginWith(char c) const {
@@ -111,7 +123,7 @@ bool SourceReader::CommentMayBeginWith(char c) const {
     return false;
 }
 
-bool SourceReader::ReadCode(char c, TextPosition where) {
+bool SourceReader::ReadCode(char c, const TextPosition& where) {
     switch (state_) {
         case State::Header:
             ReadHeader(c, where);
@@ -146,7 +158,7 @@ bool SourceReader::ReadCode(char c, TextPosition where) {
     return false;
 }
 
-void SourceReader::ReadHeader(char c, TextPosition where) {
+void SourceReader::ReadHeader(char c, const TextPosition& where) {
     switch (header_.Read(c)) {
         case ArrayHeader::Token::Other:
             return;
@@ -166,7 +178,7 @@ void SourceReader::ReadHeader(char c, TextPosition where) {
     }
 }
 
-void SourceReader::ReadItemStart(char c, TextPosition where) {
+void SourceReader::ReadItemStart(char c, const TextPosition& where) {
     if (IsBlank(c)) return;
     if (prefix_.BeginsWith(c)) {
         BeginPrefix(c, where);
@@ -199,7 +211,7 @@ void SourceReader::ReadItemStart(char c, TextPosition where) {
     number_.Begin(c, where);
 }
 
-void SourceReader::BeginPrefix(char c, TextPosition where) {
+void SourceReader::BeginPrefix(char c, const TextPosition& where) {
     itemStart_ = where;
     prefix_.Begin(where);
     state_ = State::Prefix;
@@ -212,7 +224,7 @@ void SourceReader::ReadPrefix(char c) {
     state_ = State::Number;
 }
 
-bool SourceReader::ReadNumber(char c, TextPosition where) {
+bool SourceReader::ReadNumber(char c, const TextPosition& where) {
     const std::optional<std::uint8_t> byte = number_.Read(c, where);
     if (!byte) return false;
     AddItem(*byte);
@@ -234,13 +246,13 @@ void SourceReader::FlushHeldZero() {
     heldZero_ = false;
 }
 
-void SourceReader::BeginLetters(char c, TextPosition where, bool inHeader) {
+void SourceReader::BeginLetters(char c, const TextPosition& where, bool inHeader) {
     lettersInHeader_ = inHeader;
     letters_.Begin(c, where);
     state_ = State::Letters;
 }
 
-void SourceReader::ReadLetters(char c, TextPosition where) {
+void SourceReader::ReadLetters(char c, const TextPosition& where) {
     if (IsOneOf(c, syntax_.literalQuotes)) {
         if (letters_.Read()) {
             if (lettersInHeader_) bare_ = true;
@@ -267,7 +279,7 @@ void SourceReader::OpenLiteral(char quote, bool raw, TextPosition itemStart) {
     state_ = State::Literal;
 }
 
-void SourceReader::ReadAfterItem(char c, TextPosition where) {
+void SourceReader::ReadAfterItem(char c, const TextPosition& where) {
     if (c == ',') FlushHeldZero();
     if (IsBlank(c)) {
         if (bare_ && c == '\n' && !syntax_.semicolonAfterClose) state_ = State::Trailer;
@@ -288,7 +300,7 @@ void SourceReader::ReadAfterItem(char c, TextPosition where) {
 }
 
 // After a literal: the next one, side by side, or what ends them.
-bool SourceReader::ReadBetweenLiterals(char c, TextPosition where) {
+bool SourceReader::ReadBetweenLiterals(char c, const TextPosition& where) {
     if (syntax_.plainLiterals && IsOneOf(c, syntax_.literalQuotes)) {
         OpenLiteral(c, false, where);
         return true;
@@ -308,7 +320,7 @@ bool SourceReader::ReadBetweenLiterals(char c, TextPosition where) {
     return false;
 }
 
-void SourceReader::ReadClosing(char c, TextPosition where) {
+void SourceReader::ReadClosing(char c, const TextPosition& where) {
     if (IsBlank(c)) return;
     if (c == Closer()) {
         Close();
@@ -317,7 +329,7 @@ void SourceReader::ReadClosing(char c, TextPosition where) {
     FailAt(where, "expected " + QuotedCharacter(Closer()) + ", found " + Describe(c));
 }
 
-void SourceReader::ReadAfterClose(char c, TextPosition where) {
+void SourceReader::ReadAfterClose(char c, const TextPosition& where) {
     if (IsBlank(c)) return;
     if (c == ';') {
         state_ = State::Trailer;
@@ -327,7 +339,7 @@ void SourceReader::ReadAfterClose(char c, TextPosition where) {
                       Describe(c));
 }
 
-void SourceReader::ReadTrailer(char c, TextPosition where) {
+void SourceReader::ReadTrailer(char c, const TextPosition& where) {
     switch (trailer_.Read(c, where)) {
         case ArrayTrailer::Token::Other:
             return;

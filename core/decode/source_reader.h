@@ -34,7 +34,7 @@ class SourceReader {
 
     // The CodeReader interface, for the lexer.
     bool CommentMayBeginWith(char c) const;
-    bool ReadCode(char c, TextPosition where);
+    bool ReadCode(char c, const TextPosition& where);
 
   private:
     enum class State : std::uint8_t {
@@ -50,24 +50,24 @@ class SourceReader {
         Trailer,     // declarations after the array
     };
 
-    const char* ReadQuickly(const char* text, const char* end);
     const char* ReadQuickItems(const char* text, const char* end);
+    const char* SkipBlanks(const char* text, const char* end, bool lineBreaks);
 
-    void ReadHeader(char c, TextPosition where);
-    void ReadItemStart(char c, TextPosition where);
-    bool ReadNumber(char c, TextPosition where);
-    void ReadLetters(char c, TextPosition where);
-    void ReadAfterItem(char c, TextPosition where);
-    bool ReadBetweenLiterals(char c, TextPosition where);
-    void ReadClosing(char c, TextPosition where);
-    void ReadAfterClose(char c, TextPosition where);
-    void ReadTrailer(char c, TextPosition where);
+    void ReadHeader(char c, const TextPosition& where);
+    void ReadItemStart(char c, const TextPosition& where);
+    bool ReadNumber(char c, const TextPosition& where);
+    void ReadLetters(char c, const TextPosition& where);
+    void ReadAfterItem(char c, const TextPosition& where);
+    bool ReadBetweenLiterals(char c, const TextPosition& where);
+    void ReadClosing(char c, const TextPosition& where);
+    void ReadAfterClose(char c, const TextPosition& where);
+    void ReadTrailer(char c, const TextPosition& where);
     // Raises where the text may not end in the state it is in.
     void EndInState(TextPosition end);
 
-    void BeginPrefix(char c, TextPosition where);
+    void BeginPrefix(char c, const TextPosition& where);
     void ReadPrefix(char c);
-    void BeginLetters(char c, TextPosition where, bool inHeader);
+    void BeginLetters(char c, const TextPosition& where, bool inHeader);
     void OpenLiteral(char quote, bool raw, TextPosition itemStart);
     void AddItem(std::uint8_t byte);
     void FlushHeldZero();

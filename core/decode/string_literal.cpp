@@ -25,7 +25,7 @@ bool HexEscapeEndsAt(const char* next, const char* end) {
 
 bool LiteralLetters::BeginsWith(char c) const { return IsOneOf(c, syntax_.literalLetters); }
 
-void LiteralLetters::Begin(char c, TextPosition where) {
+void LiteralLetters::Begin(char c, const TextPosition& where) {
     letters_[0] = c;
     count_ = 1;
     start_ = where;
@@ -40,9 +40,9 @@ bool LiteralLetters::Add(char c) {
 }
 
 bool LiteralLetters::Read() const {
-    std::string prefix(Letters());
-    for (char& c : prefix) c = Lower(c);
-    return IsListed(syntax_.literalPrefixes, prefix);
+    char lower[sizeof letters_];
+    for (std::uint8_t i = 0; i < count_; ++i) lower[i] = Lower(letters_[i]);
+    return IsListed(syntax_.literalPrefixes, {lower, count_});
 }
 
 bool LiteralLetters::Raw() const { return Letters().find_first_of("rR") != std::string_view::npos; }
@@ -69,7 +69,7 @@ void StringLiteral::Open(char quote, bool raw, TextPosition itemStart) {
     itemStart_ = itemStart;
 }
 
-bool StringLiteral::Read(char c, TextPosition where, std::uint8_t*& out) {
+bool StringLiteral::Read(char c, const TextPosition& where, std::uint8_t*& out) {
     switch (part_) {
         case Part::Characters:
             return ReadCharacter(c, where, out);
@@ -102,8 +102,8 @@ const char* StringLiteral::ReadQuickly(const char* text, const char* end, std::u
                 continue;
             }
             if (end - text < 4 || text[1] != 'x') break;
-            const unsigned byte = HexPairAt(text + 2);
-            if (byte == kNoHexPair) break;
+            unsigned byte;
+            if (!ReadHexPair(text + 2, byte)) break;
             if (everyDigit && !HexEscapeEndsAt(text + 4, end)) break;
             *bytes++ = static_cast<std::uint8_t>(byte);
             text += 4;
@@ -121,7 +121,7 @@ void StringLiteral::FailNotClosed() const {
     FailAt(itemStart_, "the " + std::string(syntax_.literalName) + " is not closed");
 }
 
-bool StringLiteral::ReadCharacter(char c, TextPosition where, std::uint8_t*& out) {
+bool StringLiteral::ReadCharacter(char c, const TextPosition& where, std::uint8_t*& out) {
     part_ = Part::Characters;
     if (c == quote_) return false;
     if (c == '\\') {
@@ -142,7 +142,7 @@ bool StringLiteral::ReadCharacter(char c, TextPosition where, std::uint8_t*& out
 }
 
 // The character after a "\".
-void StringLiteral::BeginEscape(char c, TextPosition where, std::uint8_t*& out) {
+void StringLiteral::BeginEscape(char c, const TextPosition& where, std::uint8_t*& out) {
     part_ = Part::Characters;
     if (raw_) {  // the "\" stays, and the character after it is itself, even a quote
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -186,7 +186,7 @@ bool StringLiteral::HexEscapeRunsOn() const {
     return syntax_.hexEscapeTakesEveryDigit && escapeText_.Length() > 2;
 }
 
-bool StringLiteral::ReadHexDigit(char c, TextPosition where, std::uint8_t*& out) {
+bool StringLiteral::ReadHexDigit(char c, const TextPosition& where, std::uint8_t*& out) {
     const std::uint8_t digit = DigitValue(c);
     if (digit > 15 && HexEscapeRunsOn()) {
         EndEscape(out);
@@ -208,7 +208,7 @@ bool StringLiteral::ReadHexDigit(char c, TextPosition where, std::uint8_t*& out)
     return true;
 }
 
-bool StringLiteral::ReadOctalDigit(char c, TextPosition where, std::uint8_t*& out) {
+bool StringLiteral::ReadOctalDigit(char c, const TextPosition& where, std::uint8_t*& out) {
     if (c >= '0' && c <= '7') {
         escapeValue_ = escapeValue_ * 8 + static_cast<unsigned>(c - '0');
         escapeText_.Add(c);

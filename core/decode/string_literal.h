@@ -15,7 +15,7 @@ class LiteralLetters {
     explicit LiteralLetters(const SourceSyntax& syntax) : syntax_(syntax) {}
 
     bool BeginsWith(char c) const;
-    void Begin(char c, TextPosition where);
+    void Begin(char c, const TextPosition& where);
     // Whether `c` is one more letter of the same prefix.
     bool Add(char c);
     // Whether the letters read so far are a prefix the syntax reads, and whether it is raw.
@@ -48,7 +48,7 @@ class StringLiteral {
     // escapes nothing but stays, with the character after it.
     void Open(char quote, bool raw, TextPosition itemStart);
     // Takes the literal's next character; false where it was the closing quote.
-    bool Read(char c, TextPosition where, std::uint8_t*& out);
+    bool Read(char c, const TextPosition& where, std::uint8_t*& out);
     // The quick path: printable characters, "\xHH" escapes and (C) line splices with LF,
     // up to what Read is left to take. `cursor` counts the splices' lines.
     const char* ReadQuickly(const char* text, const char* end, std::uint8_t*& out,
@@ -59,10 +59,10 @@ class StringLiteral {
   private:
     enum class Part : std::uint8_t { Characters, Escape, HexEscape, OctalEscape };
 
-    bool ReadCharacter(char c, TextPosition where, std::uint8_t*& out);
-    void BeginEscape(char c, TextPosition where, std::uint8_t*& out);
-    bool ReadHexDigit(char c, TextPosition where, std::uint8_t*& out);
-    bool ReadOctalDigit(char c, TextPosition where, std::uint8_t*& out);
+    bool ReadCharacter(char c, const TextPosition& where, std::uint8_t*& out);
+    void BeginEscape(char c, const TextPosition& where, std::uint8_t*& out);
+    bool ReadHexDigit(char c, const TextPosition& where, std::uint8_t*& out);
+    bool ReadOctalDigit(char c, const TextPosition& where, std::uint8_t*& out);
     void EndEscape(std::uint8_t*& out);
     bool HexEscapeRunsOn() const;
 

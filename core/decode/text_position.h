@@ -7,6 +7,8 @@ namespace tarnwell {
 
 // Where a reader is in a text that comes a chunk at a time, as its messages give it.
 
+// Handed along the path of every character by reference: by value, GCC built each one on
+// the stack and read it back, and the reads waited on the writes.
 struct TextPosition {
     std::uint64_t line = 1;
     std::uint64_t column = 1;  // the line's 8-bit characters, from 1
