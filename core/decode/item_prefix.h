@@ -27,7 +27,7 @@ class ItemPrefix {
     // the syntax it is read in makes it ambiguous (see RefuseWhereItCloses).
     ItemPrefix(const ConversionOptions& options, Item item);
 
-    Item Items() const { return item_; }
+    Item ItemKind() const { return item_; }
     const std::string& Text() const { return text_; }
     bool Empty() const { return text_.empty(); }
     bool BeginsWith(char c) const { return !text_.empty() && c == text_[0]; }

@@ -37,7 +37,7 @@ constexpr char kOddDigits[] = "odd number of hexadecimal digits";
 }  // namespace
 
 NumberListReader::NumberListReader(ItemPrefix prefix)
-    : hex_(prefix.Items() == ItemPrefix::Item::HexPair),
+    : hex_(prefix.ItemKind() == ItemPrefix::Item::HexPair),
       prefix_(std::move(prefix)),
       quickPath_(prefix_.Text().find('\n') != std::string::npos ? QuickPath::None
                  : !hex_                                        ? QuickPath::Decimal
