@@ -16,13 +16,18 @@ inline const char* ReadDecimalByte(const char* at, unsigned& value) {
     value = static_cast<unsigned char>(at[0] - '0');
     if (value > 9) return nullptr;
     unsigned digit = static_cast<unsigned char>(at[1] - '0');
-    if (digit > 9) return at + 1;
-    if (value == 0) return nullptr;  // a leading zero (in C, an octal number)
-    value = value * 10 + digit;
-    digit = static_cast<unsigned char>(at[2] - '0');
-    if (digit > 9) return at + 2;
-    value = value * 10 + digit;
-    return value > 255 ? nullptr : at + 3;
+    if (digit <= 9) {
+        if (value == 0) return nullptr;  // a leading zero (in C, an octal number)
+        value = value * 10 + digit;
+        digit = static_cast<unsigned char>(at[2] - '0');
+        if (digit <= 9) {
+            value = value * 10 + digit;
+            if (value > 255) return nullptr;
+            ++at;
+        }
+        ++at;
+    }
+    return at + 1;
 }
 
 inline bool BeginsWithPrefix(const char* at, std::string_view prefix) {

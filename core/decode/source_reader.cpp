@@ -95,10 +95,12 @@ const char* SourceReader::ReadQuickItems(const char* text, const char* end) {
 // Blanks, and line breaks where `lineBreaks`: where they only stand between tokens.
 const char* SourceReader::SkipBlanks(const char* text, const char* end, bool lineBreaks) {
     for (; text < end; ++text) {
-        if (*text == '\n' && lineBreaks)
+        if (*text == '\n') {
+            if (!lineBreaks) break;
             cursor_.NewLine(text);
-        else if (*text != ' ')
+        } else if (!IsBlank(*text)) {
             break;
+        }
     }
     return text;
 }
