@@ -4,9 +4,9 @@
 
 #include <random>
 
+#include "core/decode/text_decoder.h"
 #include "core/encode/byte_formatter.h"
 #include "core/forms/source_forms.h"
-#include "core/decode/text_decoder.h"
 #include "support/decode_outcome.h"
 #include "support/process.h"
 #include "support/temp_dir.h"

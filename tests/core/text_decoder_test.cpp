@@ -5,8 +5,8 @@
 #include <random>
 
 #include "core/encode/byte_formatter.h"
-#include "core/text/conversion_error.h"
 #include "core/platform/code_page.h"
+#include "core/text/conversion_error.h"
 #include "support/decode_outcome.h"
 #include "support/temp_dir.h"
 
