@@ -84,6 +84,7 @@ constexpr SourceSyntax Go() {
     SourceSyntax syntax = CFamily("Go", "");
     syntax.separatorAfterBase = true;
     syntax.quotes = "\"'`";
+    syntax.rawQuotes = "`";
     syntax.octalPrefix = true;
     syntax.leadingZero = LeadingZero::Octal;
     return syntax;
@@ -111,6 +112,7 @@ constexpr SourceSyntax Java() {
 constexpr SourceSyntax Js() {
     SourceSyntax syntax = CFamily("JavaScript", "");
     syntax.quotes = "\"'`";
+    syntax.rawQuotes = "`";  // template literals, skipped as raw strings are
     syntax.openers = "([";
     syntax.closers = ")]";
     syntax.trailerForbids = "[";

@@ -18,9 +18,11 @@ struct SourceSyntax {
     std::string_view otherBlockOpen, otherBlockClose;
 
     // Strings and character literals in the text around the array, skipped whole so that
-    // what they hold does not count: their quotes, and whether "\" escapes in them.
+    // what they hold does not count: their quotes, and whether "\" escapes in them; not in
+    // those opened by one of rawQuotes (Go's raw strings).
     std::string_view quotes;
     bool backslashEscapes = true;
+    std::string_view rawQuotes;
 
     // Where the array opens: the first opener, or (in the languages that open blocks before
     // it) the first after an "=". An opener right after another one wraps the array in both,

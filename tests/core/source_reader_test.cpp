@@ -19,7 +19,7 @@ using test::Outcome;
 
 Outcome Read(std::string_view text, const SourceSyntax& syntax,
              const std::vector<std::size_t>& cuts = {}) {
-    return test::DecodeOutcome<SourceReader>(text, cuts, syntax, std::string(), std::string());
+    return test::DecodeOutcome<SourceReader>(text, cuts, syntax, ItemPrefix());
 }
 
 // The same outcome for every single cut, and a character at a time.

@@ -1,6 +1,4 @@
-#include "core/decode/decoded_text.h"
-
-#include "core/text/conversion_error.h"
+#include "core/decode/shown_text.h"
 
 namespace tarnwell {
 
@@ -41,6 +39,8 @@ std::string Quoted(std::string_view shown) {
     return quoted;
 }
 
+std::string QuotedCharacter(char c) { return Quoted(std::string(1, c)); }
+
 std::string Describe(char c) {
     switch (c) {
         case ' ':
@@ -54,13 +54,12 @@ std::string Describe(char c) {
     return Quoted(ShowCharacter(c));
 }
 
-void FailAt(TextPosition where, const std::string& what) {
-    throw ConversionError("line " + std::to_string(where.line) + ", column " +
-                          std::to_string(where.column) + ": " + what + ".");
+std::string TokenText::QuotedAsRead() const {
+    return Quoted(first_ + (length_ > first_.size() ? "..." : ""));
 }
 
-std::string QuotedNumber(const std::string& firstCharacters, std::size_t length) {
-    return Quoted(ShowText(firstCharacters) + (length > firstCharacters.size() ? "..." : ""));
+std::string TokenText::QuotedShown() const {
+    return Quoted(ShowText(first_) + (length_ > first_.size() ? "..." : ""));
 }
 
 }  // namespace tarnwell

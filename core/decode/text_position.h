@@ -2,33 +2,13 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
-
-#include "core/text/characters.h"
 
 namespace tarnwell {
 
-// How the decoders show the characters they read in their messages, and say where in the
-// text they are.
+// Where a reader is in a text that comes a chunk at a time, as its messages give it.
 
-// Numbers are quoted in messages up to this many characters.
-inline constexpr std::size_t kQuotedNumberLength = 16;
-// Beyond 255 only "too large" matters; holding the value here keeps it from overflowing.
-inline constexpr unsigned kTooLarge = 1000;
-// A number token as a message quotes it: its first characters, and "..." where it ran on.
-std::string QuotedNumber(const std::string& firstCharacters, std::size_t length);
-
-// A character of the text: control characters and bytes above ASCII (which may be a piece
-// of a character) as escapes.
-std::string ShowCharacter(char c);
-// The user's own text (the prefix) as given, with only control characters escaped.
-std::string ShowText(std::string_view text);
-std::string Quoted(std::string_view shown);
-// A character as a message names it: "a blank", "a line break", "\"x\"".
-std::string Describe(char c);
-
-inline constexpr char kEndOfText[] = "the end of the text";
-
+// Handed along the path of every character by reference: by value, GCC built each one on
+// the stack and read it back, and the reads waited on the writes.
 struct TextPosition {
     std::uint64_t line = 1;
     std::uint64_t column = 1;  // the line's 8-bit characters, from 1
@@ -38,7 +18,8 @@ struct TextPosition {
 // most end in a quote or a bracket, after which WithClosingFullStop would add none.
 [[noreturn]] void FailAt(TextPosition where, const std::string& what);
 
-// Where a decoder is in a text that comes a chunk at a time.
+// Counts lines and columns across chunks. A reader tells it where each chunk begins and
+// ends and where each line break stands; positions are worked out only when asked for.
 class TextCursor {
   public:
     void BeginChunk(const char* chunk) { chunk_ = chunk; }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/forms/source_syntax.h"
+
+namespace tarnwell {
+
+// The text before the array (declarations, a type, a call), read only as far as finding
+// where the array opens.
+class ArrayHeader {
+  public:
+    // What a character of the header is to the structure's reader.
+    enum class Token : std::uint8_t {
+        Other,
+        String,         // opens a string, skipped whole
+        Opener,         // opens the array
+        LiteralQuote,   // opens a string literal that is the array (C's "char x[] = \"...\"")
+        LiteralLetter,  // may begin the letters of a literal that is the array (b"...")
+    };
+
+    explicit ArrayHeader(const SourceSyntax& syntax) : syntax_(syntax) {}
+
+    // Reads the header's next character outside comments and strings.
+    Token Read(char c);
+    // Whether a string literal here is the array: after "char data[] =" and the like.
+    bool LiteralOpensHere() const;
+    // Letters that seemed to begin a literal were a name's: it goes on.
+    void AfterName() { afterWord_ = true; }
+    // Java: the array that `closer` ended was one part; the next part's header follows.
+    void AfterArray(char closer);
+    // Whether the header named the array's type (Java's "byte[]").
+    bool NamedArrayType() const { return namedArrayType_; }
+
+  private:
+    void Remember(char c);
+
+    const SourceSyntax& syntax_;
+    bool sawEquals_ = false;
+    char tokenBeforeEquals_ = 0;
+    bool afterWord_ = false;            // the last character was part of a word
+    char lastToken_ = 0;                // the last character outside blanks and comments
+    std::array<char, 8> lastTokens_{};  // the last few of them, the latest last
+    bool namedArrayType_ = false;
+};
+
+}  // namespace tarnwell
