@@ -36,9 +36,18 @@ foreach(kind EXE SHARED MODULE)
     set(CMAKE_${kind}_LINKER_FLAGS_INIT "-static")
 endforeach()
 
-# The Wine runner, for CTest, try_run and add_custom_command steps that run a built program.
+# ---- Nothing below shapes the code compiled: scripts/windows/build-qt.sh keys its cached
+# Qt on the lines above this one.
+
+# The Wine runner, for CTest, try_run and add_custom_command steps that run a built program,
+# with its Wine prefixes in the build tree (CTest runs each test in a folder of its own).
 get_filename_component(_tarnwell_root "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
-set(CMAKE_CROSSCOMPILING_EMULATOR "${_tarnwell_root}/scripts/windows/wine.sh")
+if(NOT DEFINED TARNWELL_WINEPREFIX)
+    set(TARNWELL_WINEPREFIX "${CMAKE_BINARY_DIR}/wine-prefix" CACHE PATH
+        "Folder of the Wine prefixes that run the programs built here")
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    "${_tarnwell_root}/scripts/windows/wine.sh;--prefix;${TARNWELL_WINEPREFIX}")
 
 # The Qt built for MinGW by scripts/windows/build-qt.sh. Its moc, uic and rcc are the
 # build machine's: Debian's qt6-base-dev-tools of the same version.
@@ -56,4 +65,4 @@ if(NOT DEFINED QT_HOST_PATH_CMAKE_DIR)
         "Host Qt's CMake packages")
 endif()
 # Try-compile projects see the toolchain again; pass the Qt location on to them.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TARNWELL_QT_MINGW_DIR)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TARNWELL_QT_MINGW_DIR TARNWELL_WINEPREFIX)

@@ -84,8 +84,9 @@ recipe_hash() {
     {
         printf '%s\n' "qt $qt_version" "${options[@]}"
         compiler_id
-        # Comments and blank lines of the toolchain file change nothing in the build.
-        sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$toolchain"
+        # The toolchain file down to its marker line, without comments or blank lines.
+        sed -e '/^# ---- Nothing below shapes/q' "$toolchain" |
+            sed -e 's/#.*//' -e '/^[[:space:]]*$/d'
     } | sha256sum | cut -d' ' -f1
 }
 

@@ -104,11 +104,23 @@ fi
 [[ $action == boot ]] && exit 0
 
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
-    export WINEPREFIX="$dir/display"
+    kind=display
 else
-    export WINEPREFIX="$dir/headless"
+    kind=headless
 fi
-# Starting a server beside a running one is harmless: the new one finds the lock and leaves.
-"$server" -p"${TARNWELL_WINESERVER_PERSIST:-600}" 2>/dev/null || true
+export WINEPREFIX="$dir/$kind"
+
+# Wine's long-lived processes (its services) inherit the standard streams of the program
+# that starts them. Left to a program under test, they would hold its output pipe open for
+# as long as the server lives, and CTest would wait for them. So they are started here, on
+# /dev/null, when the server is new; the lock makes one caller do it while the others wait,
+# and none of them may inherit the lock.
+exec 9>"$dir/.lock"
+flock 9
+# Exit status 0: this call started the server; with one already running it just leaves.
+if "$server" -p"${TARNWELL_WINESERVER_PERSIST:-600}" </dev/null >/dev/null 2>&1 9>&-; then
+    "$loader" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 9>&- || true
+fi
+exec 9>&-
 
 exec "$loader" "$@"
