@@ -129,6 +129,17 @@ rm -rf "$cache"/.qt-"$qt_version"-"$triple".build.*
 work="$(mktemp -d "$cache/.qt-$qt_version-$triple.build.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
+# A failed step's log outlives the work folder, and its first errors are shown.
+failed() {
+    local logs="$cache/qt-$qt_version-$triple.failed"
+    rm -rf "$logs"
+    mkdir -p "$logs"
+    cp "$work"/*.log "$logs/" 2>/dev/null || true
+    say "$1 failed after $(elapsed); logs in $logs:"
+    grep -E -A12 -m3 '^FAILED:|CMake Error|error:' "$logs/$1.log" >&2 || tail -n 60 "$logs/$1.log" >&2
+    exit 1
+}
+
 # Debian's own source of the Qt that Debian's host tools (moc, uic, rcc) come from.
 have_deb_src() {
     grep -rqsE '^[[:space:]]*(deb-src[[:space:]].*bookworm|Types:.*deb-src)' \
@@ -166,14 +177,13 @@ say "source $host_version fetched and unpacked ($(elapsed))"
 unset TARNWELL_QT_MINGW_DIR CMAKE_PREFIX_PATH
 nice -n 10 cmake -S "$src" -B "$work/build" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$dest" "${options[@]}" \
-    >"$work/configure.log" 2>&1 || { tail -n 60 "$work/configure.log" >&2; exit 1; }
+    >"$work/configure.log" 2>&1 || failed configure
 say "configured ($(elapsed))"
-nice -n 10 cmake --build "$work/build" --parallel "$jobs" >"$work/build.log" 2>&1 ||
-    { grep -B2 -A20 -m3 'error' "$work/build.log" >&2 || tail -n 60 "$work/build.log" >&2; exit 1; }
+nice -n 10 cmake --build "$work/build" --parallel "$jobs" >"$work/build.log" 2>&1 || failed build
 say "built ($(elapsed))"
 # Staged under DESTDIR with the final prefix, so every path Qt records is the real one.
 DESTDIR="$work/stage" nice -n 10 cmake --install "$work/build" --strip >"$work/install.log" 2>&1 ||
-    { tail -n 40 "$work/install.log" >&2; exit 1; }
+    failed install
 new="$work/stage$dest"
 printf '%s\n' "qt6-base $host_version $triple" "recipe $hash" >"$new/$stamp_name"
 
