@@ -4,11 +4,11 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 
 const require = createRequire(import.meta.url);
 
-export const site = process.env.TARNWELL_SITE;
+export const site = resolve(process.env.TARNWELL_SITE || '');
 export const nativeProgram = process.env.TARNWELL_CONVERT;
 
 // Loads the module as the page's worker does. Under node the glue cannot fetch the .wasm by
