@@ -8,6 +8,9 @@
 #if TARNWELL_X86_KERNELS
 #include <immintrin.h>
 #endif
+#if TARNWELL_WASM_KERNELS
+#include <wasm_simd128.h>
+#endif
 
 namespace tarnwell {
 
@@ -81,6 +84,41 @@ __attribute__((target("avx2"))) const char* ReadPlainHexAvx2(const char* text, c
 }
 #endif
 
+#if TARNWELL_WASM_KERNELS
+// The same as ReadPlainHexAvx2 in two 128-bit registers, 32 characters at a time.
+const char* ReadPlainHexSimd128(const char* text, const char* end, std::uint8_t*& out) {
+    const v128_t zero = wasm_i8x16_splat('0');
+    const v128_t nine = wasm_i8x16_splat(9);
+    const v128_t lowerCase = wasm_i8x16_splat(0x20);
+    const v128_t letterA = wasm_i8x16_splat('a');
+    const v128_t five = wasm_i8x16_splat(5);
+    const v128_t ten = wasm_i8x16_splat(10);
+    const v128_t lowByte = wasm_i16x8_splat(0x00FF);
+    // The values of sixteen digits, with all of them checked in `valid`; each pair becomes
+    // high * 16 + low in a 16-bit lane.
+    const auto pairValues = [&](const char* at, v128_t& valid) {
+        const v128_t characters = wasm_v128_load(at);
+        const v128_t digit = wasm_i8x16_sub(characters, zero);
+        const v128_t letter = wasm_i8x16_sub(wasm_v128_or(characters, lowerCase), letterA);
+        const v128_t isDigit = wasm_u8x16_le(digit, nine);
+        valid = wasm_v128_and(valid, wasm_v128_or(isDigit, wasm_u8x16_le(letter, five)));
+        const v128_t values = wasm_v128_bitselect(digit, wasm_i8x16_add(letter, ten), isDigit);
+        return wasm_i16x8_add(wasm_i16x8_shl(wasm_v128_and(values, lowByte), 4),
+                              wasm_u16x8_shr(values, 8));
+    };
+    while (end - text >= 32) {
+        v128_t valid = wasm_i8x16_splat(-1);
+        const v128_t first = pairValues(text, valid);
+        const v128_t second = pairValues(text + 16, valid);
+        if (!wasm_i8x16_all_true(valid)) break;
+        wasm_v128_store(out, wasm_u8x16_narrow_i16x8(first, second));
+        out += 16;
+        text += 32;
+    }
+    return ReadPlainHexScalar(text, end, out);
+}
+#endif
+
 // Java's "-0x01" for 255: false where the five characters at `at` are not such a byte.
 inline bool ReadNegativeHex(const char* at, unsigned& byte) {
     unsigned magnitude;
@@ -96,6 +134,9 @@ inline bool ReadNegativeHex(const char* at, unsigned& byte) {
 const char* ReadPlainHex(const char* text, const char* end, std::uint8_t*& out) {
 #if TARNWELL_X86_KERNELS
     if (KernelVectorUnit() == VectorUnit::Avx2) return ReadPlainHexAvx2(text, end, out);
+#endif
+#if TARNWELL_WASM_KERNELS
+    if (KernelVectorUnit() == VectorUnit::Simd128) return ReadPlainHexSimd128(text, end, out);
 #endif
     return ReadPlainHexScalar(text, end, out);
 }

@@ -12,8 +12,8 @@ namespace tarnwell {
 // which knows every rule and message, reads that one. Each returns where it stopped, with
 // the bytes of the items it read at `out`. None of them crosses a line break.
 
-// Hex without a prefix: pairs of digits, 32 at a time with AVX2 where the processor has it,
-// else through the digit table.
+// Hex without a prefix: pairs of digits, 32 at a time with a vector unit where
+// KernelVectorUnit() has one, else through the digit table.
 const char* ReadPlainHex(const char* text, const char* end, std::uint8_t*& out);
 // Hex with a prefix (without a line break in it): the prefix, then two digits.
 const char* ReadPrefixedHex(std::string_view prefix, const char* text, const char* end,

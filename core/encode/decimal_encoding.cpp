@@ -9,6 +9,13 @@
 #if TARNWELL_X86_KERNELS
 #include <immintrin.h>
 #endif
+#if TARNWELL_WASM_KERNELS
+#include <wasm_simd128.h>
+#endif
+
+// The tables and the loops are the same for both vector units; making the cells and the
+// shuffles that lay them out are each unit's own.
+#define TARNWELL_DECIMAL_KERNELS (TARNWELL_X86_KERNELS || TARNWELL_WASM_KERNELS)
 
 namespace tarnwell {
 
@@ -17,7 +24,7 @@ namespace {
 // The items without a prefix fit the table's narrowest entries.
 constexpr std::size_t kItemStride = 8;
 
-#if TARNWELL_X86_KERNELS
+#if TARNWELL_DECIMAL_KERNELS
 
 // Sixteen bytes become sixteen four-character cells "HTO," (hundreds, tens, ones, comma).
 // Four cells at a time are then squeezed together by one byte shuffle that drops the
@@ -77,15 +84,27 @@ constexpr GroupLayouts<Halves> MakeLayouts() {
 constexpr auto kDecLayouts = MakeLayouts<1>();
 constexpr auto kCLayouts = MakeLayouts<2>();
 
+#if TARNWELL_X86_KERNELS
+using Register = __m128i;
+constexpr VectorUnit kKernelUnit = VectorUnit::Avx2;
+#define TARNWELL_KERNEL __attribute__((target("avx2")))
+#else
+using Register = v128_t;
+constexpr VectorUnit kKernelUnit = VectorUnit::Simd128;
+#define TARNWELL_KERNEL
+#endif
+
 // The cells of sixteen bytes, four to a register, and the keys of each four.
 struct Cells {
-    __m128i groups[4];
+    Register groups[4];
     std::uint32_t keys;  // one byte per group
 
     unsigned Key(int group) const { return (keys >> (8 * group)) & 0xFF; }
 };
 
-__attribute__((target("avx2"))) inline Cells MakeCells(const std::uint8_t* in) {
+#if TARNWELL_X86_KERNELS
+
+TARNWELL_KERNEL inline Cells MakeCells(const std::uint8_t* in) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     const __m256i values = _mm256_cvtepu8_epi16(bytes);
     // Division by 100 and by 10 as multiplications, exact for values below 256.
@@ -118,7 +137,7 @@ __attribute__((target("avx2"))) inline Cells MakeCells(const std::uint8_t* in) {
                  static_cast<std::uint32_t>(_mm_cvtsi128_si32(keyBytes))};
 }
 
-__attribute__((target("avx2"))) inline char* PutDecGroup(char* out, __m128i cells, unsigned key) {
+TARNWELL_KERNEL inline char* PutDecGroup(char* out, __m128i cells, unsigned key) {
     const __m128i order =
         _mm_load_si128(reinterpret_cast<const __m128i*>(&kDecLayouts.orders[key][0]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(cells, order));
@@ -127,7 +146,7 @@ __attribute__((target("avx2"))) inline char* PutDecGroup(char* out, __m128i cell
 
 // One 256-bit shuffle makes the whole group: each half of the register holds the four
 // cells and picks the characters of its half of the text.
-__attribute__((target("avx2"))) inline void PutCGroup(char* out, __m128i cells, unsigned key) {
+TARNWELL_KERNEL inline void PutCGroup(char* out, __m128i cells, unsigned key) {
     const __m256i both = _mm256_broadcastsi128_si256(cells);
     const __m256i order =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kCLayouts.orders[key][0]));
@@ -137,14 +156,70 @@ __attribute__((target("avx2"))) inline void PutCGroup(char* out, __m128i cells, 
                         _mm256_or_si256(_mm256_shuffle_epi8(both, order), blanks));
 }
 
+#else  // WebAssembly's SIMD128
+
+inline Cells MakeCells(const std::uint8_t* in) {
+    const v128_t bytes = wasm_v128_load(in);
+    // Division by 100 and by 10 as a multiplication and a shift, exact for values below 256
+    // (and the products fit 16 bits).
+    const auto digitHalves = [](v128_t values, v128_t& front, v128_t& back) {
+        const v128_t hundreds = wasm_u16x8_shr(wasm_i16x8_mul(values, wasm_i16x8_splat(41)), 12);
+        const v128_t belowHundred =
+            wasm_i16x8_sub(values, wasm_i16x8_mul(hundreds, wasm_i16x8_splat(100)));
+        const v128_t tens = wasm_u16x8_shr(wasm_i16x8_mul(belowHundred, wasm_i16x8_splat(205)), 11);
+        const v128_t ones =
+            wasm_i16x8_sub(belowHundred, wasm_i16x8_mul(tens, wasm_i16x8_splat(10)));
+        // Little-endian 16-bit halves of a cell: hundreds then tens, ones then the comma.
+        front = wasm_i16x8_add(wasm_v128_or(hundreds, wasm_i16x8_shl(tens, 8)),
+                               wasm_i16x8_splat('0' | '0' << 8));
+        back = wasm_i16x8_add(ones, wasm_i16x8_splat('0' | ',' << 8));
+    };
+    v128_t lowFront, lowBack, highFront, highBack;
+    digitHalves(wasm_u16x8_extend_low_u8x16(bytes), lowFront, lowBack);
+    digitHalves(wasm_u16x8_extend_high_u8x16(bytes), highFront, highBack);
+
+    // Digit counts less one (0 to 2), then four of them weighed 1, 3, 9, 27 into a key.
+    const v128_t extraDigits = wasm_i8x16_sub(
+        wasm_i8x16_splat(0), wasm_i8x16_add(wasm_u8x16_ge(bytes, wasm_i8x16_splat(10)),
+                                            wasm_u8x16_ge(bytes, wasm_i8x16_splat(100))));
+    const v128_t pairs =
+        wasm_i16x8_add(wasm_v128_and(extraDigits, wasm_i16x8_splat(0xFF)),
+                       wasm_i16x8_mul(wasm_u16x8_shr(extraDigits, 8), wasm_i16x8_splat(3)));
+    const v128_t keys =
+        wasm_i32x4_add(wasm_v128_and(pairs, wasm_i32x4_splat(0xFFFF)),
+                       wasm_i32x4_mul(wasm_u32x4_shr(pairs, 16), wasm_i32x4_splat(9)));
+    const v128_t keyWords = wasm_u16x8_narrow_i32x4(keys, keys);
+    const v128_t keyBytes = wasm_u8x16_narrow_i16x8(keyWords, keyWords);
+    return Cells{{wasm_i16x8_shuffle(lowFront, lowBack, 0, 8, 1, 9, 2, 10, 3, 11),
+                  wasm_i16x8_shuffle(lowFront, lowBack, 4, 12, 5, 13, 6, 14, 7, 15),
+                  wasm_i16x8_shuffle(highFront, highBack, 0, 8, 1, 9, 2, 10, 3, 11),
+                  wasm_i16x8_shuffle(highFront, highBack, 4, 12, 5, 13, 6, 14, 7, 15)},
+                 static_cast<std::uint32_t>(wasm_i32x4_extract_lane(keyBytes, 0))};
+}
+
+// A swizzle writes a zero for an index of 16 and above, 0x80 among them, as x86's shuffle does.
+inline char* PutDecGroup(char* out, v128_t cells, unsigned key) {
+    wasm_v128_store(out, wasm_i8x16_swizzle(cells, wasm_v128_load(&kDecLayouts.orders[key][0])));
+    return out + kDecLayouts.lengths[key];
+}
+
+inline void PutCGroup(char* out, v128_t cells, unsigned key) {
+    for (int half = 0; half < 2; ++half)
+        wasm_v128_store(
+            out + 16 * half,
+            wasm_v128_or(wasm_i8x16_swizzle(cells, wasm_v128_load(&kCLayouts.orders[key][half])),
+                         wasm_v128_load(&kCLayouts.blanks[key][half])));
+}
+
+#endif
+
 // The vector encoders take sixteen bytes a step, and leave the last few to the item table.
 std::size_t VectorPart(std::span<const std::uint8_t> bytes) {
-    return KernelVectorUnit() == VectorUnit::Avx2 ? bytes.size() / 16 * 16 : 0;
+    return KernelVectorUnit() == kKernelUnit ? bytes.size() / 16 * 16 : 0;
 }
 
 // `bytes` holds whole steps; returns the end of the text.
-__attribute__((target("avx2"))) char* EncodeDecListAvx2(std::span<const std::uint8_t> bytes,
-                                                        char* out) {
+TARNWELL_KERNEL char* EncodeDecListVector(std::span<const std::uint8_t> bytes, char* out) {
     for (std::size_t i = 0; i < bytes.size(); i += 16) {
         const Cells cells = MakeCells(bytes.data() + i);
 #pragma GCC unroll 4
@@ -155,8 +230,8 @@ __attribute__((target("avx2"))) char* EncodeDecListAvx2(std::span<const std::uin
 }
 
 // The same for the C items, whose line is carried in `line`.
-__attribute__((target("avx2"))) char* EncodeCItemsAvx2(std::span<const std::uint8_t> bytes,
-                                                       char* out, WidthLine& line) {
+TARNWELL_KERNEL char* EncodeCItemsVector(std::span<const std::uint8_t> bytes, char* out,
+                                         WidthLine& line) {
     // The group's items move on by two for a CR LF, and a line takes a whole group.
     assert(line.lineBreak == "\r\n" && line.width >= 20);
     const std::uint32_t width = line.width;
@@ -179,8 +254,7 @@ __attribute__((target("avx2"))) char* EncodeCItemsAvx2(std::span<const std::uint
             int item = 0;
             while (lineLength + ends[item] <= width) ++item;
             const unsigned split = ends[item];
-            const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + split));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + split + 2), rest);
+            std::memmove(out + split + 2, out + split, 16);
             std::memcpy(out + split, "\r\n", 2);
             out += length + 2;
             lineLength = length - split;
@@ -190,15 +264,15 @@ __attribute__((target("avx2"))) char* EncodeCItemsAvx2(std::span<const std::uint
     return out;
 }
 
-#endif  // TARNWELL_X86_KERNELS
+#endif  // TARNWELL_DECIMAL_KERNELS
 
 }  // namespace
 
 char* EncodeDecList(std::span<const std::uint8_t> bytes, char* out, const ItemTable& items) {
     std::size_t done = 0;
-#if TARNWELL_X86_KERNELS
+#if TARNWELL_DECIMAL_KERNELS
     done = VectorPart(bytes);
-    out = EncodeDecListAvx2(bytes.first(done), out);
+    out = EncodeDecListVector(bytes.first(done), out);
 #endif
     for (const std::uint8_t byte : bytes.subspan(done))
         out = PutTableItem<kItemStride>(out, items, byte);
@@ -208,9 +282,9 @@ char* EncodeDecList(std::span<const std::uint8_t> bytes, char* out, const ItemTa
 char* EncodeCItems(std::span<const std::uint8_t> bytes, char* out, const ItemTable& items,
                    WidthLine& line) {
     std::size_t done = 0;
-#if TARNWELL_X86_KERNELS
+#if TARNWELL_DECIMAL_KERNELS
     done = VectorPart(bytes);
-    out = EncodeCItemsAvx2(bytes.first(done), out, line);
+    out = EncodeCItemsVector(bytes.first(done), out, line);
 #endif
     for (const std::uint8_t byte : bytes.subspan(done))
         out = line.AfterItem(PutTableItem<kItemStride>(out, items, byte), items.length(byte));

@@ -9,8 +9,8 @@
 
 namespace tarnwell {
 
-// The encoders of the decimal formats without a prefix: sixteen bytes a step with AVX2 where
-// KernelVectorUnit() has it, and the item table for the rest.
+// The encoders of the decimal formats without a prefix: sixteen bytes a step with the vector
+// unit of KernelVectorUnit() (AVX2, or WebAssembly's SIMD128), and the item table for the rest.
 
 // The encoders store whole registers: up to this many bytes past the end of their text.
 inline constexpr std::size_t kDecimalEncodingOverrun = 32;

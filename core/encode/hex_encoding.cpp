@@ -8,6 +8,9 @@
 #if TARNWELL_X86_KERNELS
 #include <immintrin.h>
 #endif
+#if TARNWELL_WASM_KERNELS
+#include <wasm_simd128.h>
+#endif
 
 namespace tarnwell {
 
@@ -43,12 +46,34 @@ __attribute__((target("avx2"))) void EncodeHexAvx2(const std::uint8_t* in, std::
 }
 #endif
 
+#if TARNWELL_WASM_KERNELS
+void EncodeHexSimd128(const std::uint8_t* in, std::size_t count, char* out) {
+    const v128_t digits = wasm_v128_load(kUpperHexDigits);
+    const v128_t lowNibble = wasm_i8x16_splat(0x0F);
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const v128_t bytes = wasm_v128_load(in + i);
+        const v128_t high = wasm_i8x16_swizzle(digits, wasm_u8x16_shr(bytes, 4));
+        const v128_t low = wasm_i8x16_swizzle(digits, wasm_v128_and(bytes, lowNibble));
+        wasm_v128_store(out + 2 * i, wasm_i8x16_shuffle(high, low, 0, 16, 1, 17, 2, 18, 3, 19, 4,
+                                                        20, 5, 21, 6, 22, 7, 23));
+        wasm_v128_store(out + 2 * i + 16, wasm_i8x16_shuffle(high, low, 8, 24, 9, 25, 10, 26, 11,
+                                                             27, 12, 28, 13, 29, 14, 30, 15, 31));
+    }
+    EncodeHexScalar(in + i, count - i, out + 2 * i);
+}
+#endif
+
 }  // namespace
 
 void EncodeHex(std::span<const std::uint8_t> bytes, char* out) {
 #if TARNWELL_X86_KERNELS
     if (KernelVectorUnit() == VectorUnit::Avx2)
         return EncodeHexAvx2(bytes.data(), bytes.size(), out);
+#endif
+#if TARNWELL_WASM_KERNELS
+    if (KernelVectorUnit() == VectorUnit::Simd128)
+        return EncodeHexSimd128(bytes.data(), bytes.size(), out);
 #endif
     EncodeHexScalar(bytes.data(), bytes.size(), out);
 }

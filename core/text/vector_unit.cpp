@@ -10,7 +10,11 @@ VectorUnit ProcessorVectorUnit() {
 #if TARNWELL_X86_KERNELS
     if (__builtin_cpu_supports("avx2")) return VectorUnit::Avx2;
 #endif
+#if TARNWELL_WASM_KERNELS
+    return VectorUnit::Simd128;
+#else
     return VectorUnit::None;
+#endif
 }
 
 std::atomic<bool> scalarForTesting = false;

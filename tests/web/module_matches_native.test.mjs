@@ -117,6 +117,10 @@ test('a fault in the text is told as the command line tells it, with its line an
   const faults = [
     ['dec', null, '1,2,\n3,256,'],
     ['hex', null, '48656\nC6C6F\n2\n'],
+    // Faults inside a run of digits long enough for the vector kernels, which must leave the
+    // item to the reader that knows its message.
+    ['hex', null, '0123456789abcdefABCDEF'.repeat(3) + '4G' + '00'.repeat(20)],
+    ['hex', null, '00'.repeat(16) + 'ff'.repeat(15) + 'F\u00e9' + '00'.repeat(16)],
     ['hex', '&H', '&H41&H4'],
     ['hex', 'A', 'x'],
     ['c', null, 'BYTE a[] = {1, 2, x};'],

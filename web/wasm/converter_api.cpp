@@ -12,7 +12,6 @@
 #include "core/forms/output_naming.h"
 #include "core/forms/source_forms.h"
 #include "core/text/conversion_error.h"
-#include "core/text/error_text.h"
 #include "core/text/messages.h"
 
 namespace {
