@@ -75,6 +75,8 @@ ConversionOutcome OutcomeOf(const std::function<void()>& job) {
         RaisingConversionErrors(job);
     } catch (const JobStopped&) {
         return ConversionOutcome::Stopped;
+    } catch (const OutputExists&) {
+        return ConversionOutcome::OutputExists;
     }
     return ConversionOutcome::Completed;
 }
