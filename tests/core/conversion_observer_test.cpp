@@ -16,6 +16,7 @@
 namespace tarnwell {
 namespace {
 
+using test::EntriesIn;
 using test::RandomBytes;
 using test::ReadFile;
 using test::WriteFile;
@@ -174,7 +175,8 @@ TEST_F(ConversionObserverTest, AStopBeforeWritingInPlaceKeepsTheOldContent) {
 
 // Once a file written in place has been emptied, its old content is gone: a stop asked for
 // then would leave a part of the text, so the job finishes it instead, still telling of its
-// progress, and says so. Forward and back.
+// progress, and says so. Bytes are made aside before they go in place, so a stop there still
+// keeps the old content.
 TEST_F(ConversionObserverTest, AStopAfterEmptyingInPlaceFinishesTheText) {
     WriteFile(dir / "out.txt", "old");
     std::filesystem::create_hard_link(dir / "out.txt", dir / "second-name.txt");
@@ -183,12 +185,14 @@ TEST_F(ConversionObserverTest, AStopAfterEmptyingInPlaceFinishesTheText) {
               ConversionOutcome::Completed);
     EXPECT_GE(observer.reports.size(), 2u);
     EXPECT_EQ(std::filesystem::file_size(dir / "second-name.txt"), 2 * kInputSize);
+    const std::string text = ReadFile(dir / "out.txt");
 
     RecordingObserver back(1);
-    InputFile text(dir / "out.txt");
-    EXPECT_EQ(ReverseConvertInput(text, dir / "second-name.txt", {}, &back),
-              ConversionOutcome::Completed);
-    EXPECT_EQ(ReadFile(dir / "out.txt"), ReadFile(dir / "in.bin"));
+    InputFile input(dir / "out.txt");
+    EXPECT_EQ(ReverseConvertInput(input, dir / "second-name.txt", {}, &back),
+              ConversionOutcome::Stopped);
+    EXPECT_TRUE(ReadFile(dir / "out.txt") == text) << "the text was touched";
+    EXPECT_EQ(EntriesIn(dir.path()), 3u);
 }
 
 }  // namespace

@@ -193,6 +193,7 @@ void PendingOutput::Publish() {
     // existing output is, which reports what is wrong with the path.
     OutputFile existing(path_);
     PendingOutput replacement(path_, ResolvedPath(existing.fd_, path_), std::move(fd_));
+    replacement.size_ = size_;
     if (existing.regular_ && replacement.TakeIdentityOf(existing.fd_)) {
         replacement.Replace(existing);
         return;
