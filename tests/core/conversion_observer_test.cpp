@@ -1,6 +1,7 @@
 #include "core/job/conversion_observer.h"
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/job/file_conversion.h"
 #include "core/job/reverse_conversion.h"
 #include "core/platform/code_page.h"
+#include "core/text/conversion_error.h"
 #include "support/random_bytes.h"
 #include "support/temp_dir.h"
 
@@ -193,6 +195,29 @@ TEST_F(ConversionObserverTest, AStopAfterEmptyingInPlaceFinishesTheText) {
               ConversionOutcome::Stopped);
     EXPECT_TRUE(ReadFile(dir / "out.txt") == text) << "the text was touched";
     EXPECT_EQ(EntriesIn(dir.path()), 3u);
+}
+
+// Another program cuts the input short while it is read: the read error says so, and nothing
+// is written.
+TEST_F(ConversionObserverTest, AnInputThatShrinksWhileReadSaysSo) {
+    class Shrinker : public ConversionObserver {
+      public:
+        explicit Shrinker(std::filesystem::path input) : input_(std::move(input)) {}
+        void Progressed(std::uint64_t, std::optional<std::uint64_t>) override {
+            std::filesystem::resize_file(input_, 1000);
+        }
+        bool StopRequested() const override { return false; }
+
+      private:
+        std::filesystem::path input_;
+    } shrinker(dir / "in.bin");
+    try {
+        ConvertFile(dir / "in.bin", dir / "out.txt", {}, &shrinker);
+        FAIL() << "the conversion succeeded";
+    } catch (const ConversionError& error) {
+        EXPECT_STREQ(error.what(), "Stream read error. The file became shorter while it was read");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
 }
 
 }  // namespace
