@@ -30,8 +30,8 @@ class PendingOutput : public TextSink {
     static std::optional<PendingOutput> BeginReplacing(const OutputFile& existing);
 
     // A file to hold the content of `existing`, a regular file written in place, until it is
-    // whole: in its folder, or where that takes no new file, in the system's temporary
-    // folder. Nothing where neither can have one or the file is not a regular file.
+    // whole: in the system's temporary folder, or where that takes no new file, in its own.
+    // Nothing where neither can have one or the file is not a regular file.
     static std::optional<PendingOutput> BeginScratch(const OutputFile& existing);
 
     // Whether the disk and the file-size limit (ulimit -f) have room for `leastSize` bytes.

@@ -355,24 +355,41 @@ TEST(InPlace, BytesWithAFaultInTheirTextLeaveAHardLinkedOutputAsItWas) {
     }
 }
 
-// The bytes' size is known once their text is read: an output in place takes them only where
-// they fit, or keeps its bytes.
-TEST(InPlace, BytesThatDoNotFitInAHardLinkedOutputsPlaceLeaveItAsItWas) {
-    TempDir dir;
-    SmallFileSystem small(dir / "small", 1024);
-    if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
-    const std::string bytes = AsString(RandomBytes(700 << 10, 17));
-    WriteFile(dir / "text.txt", ReferenceFormat(bytes, OutputFormat::Hex, ""));
-    const std::string old(200 << 10, 'o');
-    WriteFile(dir / "small" / "out.bin", old);
-    fs::create_hard_link(dir / "small" / "out.bin", dir / "small" / "link");
+// The bytes' size is known only once their text is read, and they are made away from the
+// output's disk: an output in place takes them where they fit in its place, and otherwise
+// keeps its bytes.
+TEST(InPlace, BytesOntoAHardLinkedOutputOnATightDiskGoInWhereTheyFit) {
+    struct Case {
+        const char* name;
+        std::size_t byteCount;
+        bool fits;
+    };
+    for (const Case& c : {Case{"fits only in its place", 700 << 10, true},
+                          Case{"fits nowhere", 1100 << 10, false}}) {
+        TempDir dir;
+        SmallFileSystem small(dir / "small", 1024);
+        if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+        const std::string bytes = AsString(RandomBytes(c.byteCount, 17));
+        WriteFile(dir / "text.txt", ReferenceFormat(bytes, OutputFormat::Hex, ""));
+        const std::string old(200 << 10, 'o');
+        WriteFile(dir / "small" / "out.bin", old);
+        fs::create_hard_link(dir / "small" / "out.bin", dir / "small" / "link");
 
-    const auto result = RunScript(kConverterPath, "$T -r -o small/out.bin text.txt", dir.path());
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.standardError.ends_with("No space left on device.\n"))
-        << result.standardError;
-    EXPECT_TRUE(ReadFile(dir / "small" / "out.bin") == old);
-    EXPECT_EQ(EntriesIn(dir / "small"), 2u);
+        const auto result =
+            RunScript(kConverterPath, "$T -r -o small/out.bin text.txt", dir.path());
+        const std::string expected = c.fits ? bytes : old;
+        if (c.fits) {
+            EXPECT_EQ(result.exitCode, 0) << c.name << ": " << result.standardError;
+        } else {
+            EXPECT_EQ(result.exitCode, 1) << c.name;
+            EXPECT_EQ(result.standardError, "tarnwell-convert: Cannot create file \"" +
+                                                (dir / "small" / "out.bin").string() +
+                                                "\". No space left on device.\n");
+        }
+        EXPECT_TRUE(ReadFile(dir / "small" / "out.bin") == expected) << c.name;
+        EXPECT_TRUE(ReadFile(dir / "small" / "link") == expected) << c.name;
+        EXPECT_EQ(EntriesIn(dir / "small"), 2u) << c.name;
+    }
 }
 
 }  // namespace

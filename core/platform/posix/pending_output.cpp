@@ -129,9 +129,12 @@ std::optional<PendingOutput> PendingOutput::BeginReplacing(const OutputFile& exi
 std::optional<PendingOutput> PendingOutput::BeginScratch(const OutputFile& existing) {
     if (!existing.regular_) return std::nullopt;
     const std::filesystem::path target = ResolvedPath(existing.fd_, existing.path_);
-    Descriptor fd = OpenUnnamedIn(FolderOf(target));
+    // Away from the output's disk where we can: a file written in place is often there for
+    // want of room, and its content would need it twice.
     std::error_code error;
-    if (!fd.valid()) fd = OpenUnnamedIn(std::filesystem::temp_directory_path(error));
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    Descriptor fd = error ? Descriptor() : OpenUnnamedIn(temporary);
+    if (!fd.valid()) fd = OpenUnnamedIn(FolderOf(target));
     if (!fd.valid()) return std::nullopt;
     return PendingOutput(existing.path_, target, std::move(fd));
 }
