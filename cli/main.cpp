@@ -48,17 +48,25 @@ InputFile OpenInput(const std::string& path) {
     return path == cli::kStandardStream ? InputFile::StandardInput() : InputFile(path);
 }
 
+// Says that the output at `output` is left alone, as -n asks.
+void ReportLeftAlone(const std::filesystem::path& output) {
+    PrintError("not replacing " + cli::QuotedName(output.native()) + ": it exists");
+}
+
 // One input to the output path, or to standard output when there is none; with -r its text
-// back into bytes. Inputs of any size are taken, as filters take them.
-void Convert(const std::string& inputPath, const std::optional<std::filesystem::path>& outputPath,
-             const ConversionOptions& options, bool reverse) {
+// back into bytes. Inputs of any size are taken, as filters take them. False where -n kept
+// an output that came to the path while it ran.
+bool Convert(const std::string& inputPath, const std::optional<std::filesystem::path>& outputPath,
+             const ConversionOptions& options, bool reverse, ExistingOutput existing) {
+    bool written = true;
     RaisingConversionErrors([&] {
         InputFile input = OpenInput(inputPath);
         if (outputPath) {
-            if (reverse)
-                ReverseConvertInput(input, *outputPath, options);
-            else
-                ConvertInput(input, *outputPath, options, nullptr, kNoInputLimit);
+            const ConversionOutcome outcome =
+                reverse
+                    ? ReverseConvertInput(input, *outputPath, options, nullptr, existing)
+                    : ConvertInput(input, *outputPath, options, nullptr, kNoInputLimit, existing);
+            written = outcome != ConversionOutcome::OutputExists;
             return;
         }
         // As other filters do, the output leaves as the input is read.
@@ -68,12 +76,18 @@ void Convert(const std::string& inputPath, const std::optional<std::filesystem::
         else
             StreamText(input, options, standardOutput);
     });
+    return written;
 }
 
-// Runs one conversion and reports its failure. Returns the exit status.
-int Reported(const std::function<void()>& conversion) {
+// Runs one conversion to `output` and reports its failure, or an output -n kept. Returns the
+// exit status.
+int Reported(const std::optional<std::filesystem::path>& output,
+             const std::function<bool()>& conversion) {
     try {
-        conversion();
+        if (!conversion()) {
+            ReportLeftAlone(*output);
+            return 1;
+        }
     } catch (const ConversionError& error) {
         PrintError(error.MessageShowingPath([](const std::filesystem::path& path) {
             return cli::QuotedPathInMessage(path.native());
@@ -86,14 +100,19 @@ int Reported(const std::function<void()>& conversion) {
     return 0;
 }
 
-// With -n an output that exists, whatever it is, is reported and left alone.
+// With -n an output that exists, whatever it is, is reported and left alone, before its input
+// is read; one that comes meanwhile the conversion itself leaves alone.
 bool IsLeftAlone(const cli::CommandLine& command, const std::filesystem::path& output) {
     std::error_code error;
     if (!command.noClobber ||
         !std::filesystem::exists(std::filesystem::symlink_status(output, error)))
         return false;
-    PrintError("not replacing " + cli::QuotedName(output.native()) + ": it exists");
+    ReportLeftAlone(output);
     return true;
+}
+
+ExistingOutput ExistingOutputFor(const cli::CommandLine& command) {
+    return command.noClobber ? ExistingOutput::Keep : ExistingOutput::Replace;
 }
 
 int Run(const cli::CommandLine& command) {
@@ -110,8 +129,10 @@ int Run(const cli::CommandLine& command) {
         std::optional<std::filesystem::path> outputPath;
         if (command.outputPath) outputPath = *command.outputPath;
         if (outputPath && IsLeftAlone(command, *outputPath)) return 1;
-        return Reported(
-            [&] { Convert(command.inputPaths.front(), outputPath, options, command.reverse); });
+        return Reported(outputPath, [&] {
+            return Convert(command.inputPaths.front(), outputPath, options, command.reverse,
+                           ExistingOutputFor(command));
+        });
     }
     // Each input to its proposed name, in order; one that fails does not stop the others.
     int status = 0;
@@ -121,7 +142,10 @@ int Run(const cli::CommandLine& command) {
         if (IsLeftAlone(command, output))
             status = std::max(status, 1);
         else
-            status = std::max(status, Reported([&] { Convert(input, output, options, false); }));
+            status = std::max(status, Reported(output, [&] {
+                                  return Convert(input, output, options, false,
+                                                 ExistingOutputFor(command));
+                              }));
     }
     return status;
 }

@@ -248,4 +248,8 @@ std::uint64_t ItemLines::ShortestTextSize(std::uint64_t byteCount) const {
     return byteCount * (joined_.shortest() - separatorLength_) + JoinersSize(byteCount);
 }
 
+std::uint64_t ItemLines::LargestTextSize(std::uint64_t byteCount) const {
+    return byteCount * (joined_.longest() - separatorLength_) + JoinersSize(byteCount);
+}
+
 }  // namespace tarnwell

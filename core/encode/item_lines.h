@@ -38,6 +38,8 @@ class ItemLines {
     std::uint64_t TextSize(std::span<const std::uint8_t> bytes) const;
     // The same for `byteCount` bytes that all have the shortest item.
     std::uint64_t ShortestTextSize(std::uint64_t byteCount) const;
+    // The same for `byteCount` bytes that all have the longest item.
+    std::uint64_t LargestTextSize(std::uint64_t byteCount) const;
 
     // Raises the form's message when `byteCount` bytes need more groups than it can take.
     void CheckFits(std::uint64_t byteCount) const;

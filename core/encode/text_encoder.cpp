@@ -222,4 +222,15 @@ std::uint64_t TextEncoder::ShortestTextSize(std::uint64_t byteCount) const {
     return SaturatingAdd(SaturatingMultiply(byteCount, shortestItem), framing);
 }
 
+std::uint64_t TextEncoder::LargestTextSize(std::uint64_t byteCount) const {
+    const std::uint64_t framing = HeaderFor(byteCount).size() + TrailerFor(byteCount).size();
+    if (lines_) return SaturatingAdd(framing, lines_->LargestTextSize(byteCount));
+    const std::uint64_t longestItem = prefix_.size() + ItemTable::WithoutPrefix(form_).longest();
+    std::uint64_t items = SaturatingMultiply(byteCount, longestItem);
+    // A line breaks only once it is longer than the width.
+    if (form_.lines == LineRule::AfterWidth)
+        items = SaturatingAdd(items, (items / (line_.width + 1) + 1) * line_.lineBreak.size());
+    return SaturatingAdd(framing, items);
+}
+
 }  // namespace tarnwell

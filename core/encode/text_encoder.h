@@ -62,6 +62,8 @@ class TextEncoder {
 
     // The length of the shortest whole text that `byteCount` bytes can have.
     std::uint64_t ShortestTextSize(std::uint64_t byteCount) const;
+    // The length of the longest whole text that `byteCount` bytes can have, or more.
+    std::uint64_t LargestTextSize(std::uint64_t byteCount) const;
 
   private:
     enum class Way { Lines, Hex, Decimal, Table, LongPrefix };

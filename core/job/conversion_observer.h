@@ -12,6 +12,15 @@ enum class ConversionOutcome {
     // Its observer asked it to stop: nothing was published and an existing output keeps
     // its old bytes.
     Stopped,
+    // It was to leave an existing output alone (ExistingOutput::Keep) and something stood at
+    // the output's name, or came there while it ran: nothing was written there.
+    OutputExists,
+};
+
+// What a file job does with a file that stands at its output's name.
+enum class ExistingOutput {
+    Replace,  // it is replaced whole, or written in place
+    Keep,     // it, or anything else at the name, is left alone: ConversionOutcome::OutputExists
 };
 
 // Watches a running file job and may ask it to stop. The job calls it on its own thread

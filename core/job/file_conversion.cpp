@@ -15,8 +15,11 @@ namespace {
 TextPlan PlanFor(const InputFile& input, const ConversionOptions& options,
                  std::uint64_t inputLimit) {
     TextPlan plan;
-    if (const auto size = input.knownSize())
-        plan.leastSize = TextEncoder(options).ShortestTextSize(*size);
+    if (const auto size = input.knownSize()) {
+        const TextEncoder encoder(options);
+        plan.leastSize = encoder.ShortestTextSize(*size);
+        plan.largestSize = encoder.LargestTextSize(*size);
+    }
     plan.sizeOf = [options](std::span<const std::uint8_t> bytes) {
         return TextEncoder(options).TextSize(bytes);
     };
@@ -26,9 +29,9 @@ TextPlan PlanFor(const InputFile& input, const ConversionOptions& options,
 
 void Convert(InputFile& input, const std::filesystem::path& outputPath,
              const ConversionOptions& options, std::uint64_t inputLimit,
-             ConversionObserver* observer) {
+             ConversionObserver* observer, ExistingOutput existing) {
     CheckKnownSizeWithin(input, inputLimit);
-    WholeOutput output(outputPath, input, PlanFor(input, options, inputLimit), observer);
+    WholeOutput output(outputPath, input, PlanFor(input, options, inputLimit), observer, existing);
     StreamText(output.input(), options, output, inputLimit, output.observer());
     output.Commit();
 }
@@ -49,8 +52,8 @@ ConversionOutcome ConvertFile(const std::filesystem::path& inputPath,
 
 ConversionOutcome ConvertInput(InputFile& input, const std::filesystem::path& outputPath,
                                const ConversionOptions& options, ConversionObserver* observer,
-                               std::uint64_t inputLimit) {
-    return OutcomeOf([&] { Convert(input, outputPath, options, inputLimit, observer); });
+                               std::uint64_t inputLimit, ExistingOutput existing) {
+    return OutcomeOf([&] { Convert(input, outputPath, options, inputLimit, observer, existing); });
 }
 
 }  // namespace tarnwell

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "core/job/conversion_observer.h"
 #include "core/forms/conversion_options.h"
+#include "core/job/conversion_observer.h"
 #include "core/job/input_limit.h"
 #include "core/platform/input_file.h"
 
@@ -22,6 +22,9 @@ namespace tarnwell {
 // file is emptied and written in place; a file converted onto itself in place is read whole
 // first.
 //
+// With ExistingOutput::Keep, an output that exists, or appears while the job runs, is never
+// replaced: the new output is created only where nothing holds its name.
+//
 // Inputs larger than `inputLimit` bytes fail with "Out of memory while expanding memory
 // stream". `observer`, where given, is told of the progress after each chunk and may stop
 // the job, which then returns ConversionOutcome::Stopped having published nothing.
@@ -35,6 +38,7 @@ ConversionOutcome ConvertFile(const std::filesystem::path& inputPath,
 ConversionOutcome ConvertInput(InputFile& input, const std::filesystem::path& outputPath,
                                const ConversionOptions& options,
                                ConversionObserver* observer = nullptr,
-                               std::uint64_t inputLimit = kMaxInputSize);
+                               std::uint64_t inputLimit = kMaxInputSize,
+                               ExistingOutput existing = ExistingOutput::Replace);
 
 }  // namespace tarnwell

@@ -40,11 +40,14 @@ void DecodeToSink(TextDecoder& decoder, ByteSource& input, TextSink& sink,
 }
 
 // The size of the bytes is known only once the text is read: no room is checked before, and
-// an output written in place is emptied for no bytes.
+// an output written in place is made aside first, as the text may prove wrong part-way.
 void ReverseConvert(InputFile& input, const std::filesystem::path& outputPath,
-                    const ConversionOptions& options, ConversionObserver* observer) {
+                    const ConversionOptions& options, ConversionObserver* observer,
+                    ExistingOutput existing) {
     TextDecoder decoder(options);  // an ambiguous prefix is refused before anything is touched
-    WholeOutput output(outputPath, input, TextPlan{}, observer);
+    TextPlan plan;
+    plan.mayFailPartWay = true;
+    WholeOutput output(outputPath, input, plan, observer, existing);
     DecodeToSink(decoder, output.input(), output, output.observer());
     output.Commit();
 }
@@ -58,8 +61,8 @@ void StreamBytes(ByteSource& input, const ConversionOptions& options, TextSink& 
 
 ConversionOutcome ReverseConvertInput(InputFile& input, const std::filesystem::path& outputPath,
                                       const ConversionOptions& options,
-                                      ConversionObserver* observer) {
-    return OutcomeOf([&] { ReverseConvert(input, outputPath, options, observer); });
+                                      ConversionObserver* observer, ExistingOutput existing) {
+    return OutcomeOf([&] { ReverseConvert(input, outputPath, options, observer, existing); });
 }
 
 }  // namespace tarnwell

@@ -18,9 +18,11 @@ void StreamBytes(ByteSource& input, const ConversionOptions& options, TextSink& 
 // Writes the bytes that the input's text lists to the output path, replacing any file there.
 // The bytes are written aside and put at the path only once the whole text has been read
 // without a fault: on any error nothing new appears and an existing file is left as it was.
-// `observer` is told of the text read, and may stop the job, as for ConvertInput.
+// `observer` is told of the text read, and may stop the job, and `existing` says what becomes
+// of a file at the output's name, as for ConvertInput.
 ConversionOutcome ReverseConvertInput(InputFile& input, const std::filesystem::path& outputPath,
                                       const ConversionOptions& options,
-                                      ConversionObserver* observer = nullptr);
+                                      ConversionObserver* observer = nullptr,
+                                      ExistingOutput existing = ExistingOutput::Replace);
 
 }  // namespace tarnwell

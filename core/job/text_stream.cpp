@@ -6,6 +6,7 @@
 
 #include "core/encode/text_encoder.h"
 #include "core/job/held_input.h"
+#include "core/platform/scratch_file.h"
 #include "core/text/messages.h"
 
 namespace tarnwell {
@@ -68,6 +69,17 @@ class ChunkEncoder {
     std::string_view pendingHeader_;
 };
 
+// Copies the input to `scratch` to its end, a chunk at a time, up to `byteLimit` bytes.
+void Spool(ByteSource& input, ScratchFile& scratch, std::uint64_t byteLimit) {
+    std::vector<char> room(kChunkBytes);
+    std::uint64_t total = 0;
+    for (std::span<const char> bytes; !(bytes = input.Next(room)).empty();) {
+        total += bytes.size();
+        if (total > byteLimit) throw ConversionError(kInputTooLargeMessage);
+        scratch.Write({bytes.data(), bytes.size()});
+    }
+}
+
 }  // namespace
 
 ConversionOutcome OutcomeOf(const std::function<void()>& job) {
@@ -75,6 +87,8 @@ ConversionOutcome OutcomeOf(const std::function<void()>& job) {
         RaisingConversionErrors(job);
     } catch (const JobStopped&) {
         return ConversionOutcome::Stopped;
+    } catch (const OutputExists&) {
+        return ConversionOutcome::OutputExists;
     }
     return ConversionOutcome::Completed;
 }
@@ -99,8 +113,14 @@ void ReportProgress(ConversionObserver* observer, std::uint64_t done,
 void StreamText(ByteSource& input, const ConversionOptions& options, TextSink& sink,
                 std::uint64_t byteLimit, ConversionObserver* observer) {
     // A form whose header states the number of bytes cannot start its text before the end
-    // of an input of unknown size (a pipe): that input is read whole first.
+    // of an input of unknown size (a pipe): that input is read whole first, into a file of
+    // our own, or where the system has none for us, into memory.
     if (TextEncoder::NeedsCountFirst(options) && !input.knownSize()) {
+        if (std::optional<ScratchFile> scratch = ScratchFile::Create()) {
+            Spool(input, *scratch, byteLimit);
+            StreamText(*scratch, options, sink, byteLimit, observer);
+            return;
+        }
         const PageBuffer bytes = ReadWholeInput(input, byteLimit);
         HeldBytes held({bytes.data(), bytes.size()});
         StreamText(held, options, sink, byteLimit, observer);

@@ -16,6 +16,10 @@ namespace tarnwell {
 // ConversionOutcome::Stopped once everything it made has been let go.
 struct JobStopped {};
 
+// Raised through a job that is to keep an existing output when something holds the output's
+// name; its entry point turns it into ConversionOutcome::OutputExists.
+struct OutputExists {};
+
 // Runs a file job: its outcome, with the platform's failures raised as the ConversionError the
 // user sees.
 ConversionOutcome OutcomeOf(const std::function<void()>& job);

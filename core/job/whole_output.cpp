@@ -6,27 +6,46 @@
 namespace tarnwell {
 
 WholeOutput::WholeOutput(const std::filesystem::path& path, InputFile& input, const TextPlan& plan,
-                         ConversionObserver* observer)
-    : input_(input), observer_(observer) {
-    if (!OpenNew(path, plan)) OpenExisting(path, plan);
+                         ConversionObserver* observer, ExistingOutput existing)
+    : input_(input), observer_(observer), keep_(existing == ExistingOutput::Keep) {
+    if (!OpenNew(path, plan)) {
+        if (keep_)
+            CreateInPlace(path, plan);
+        else
+            OpenExisting(path, plan);
+    }
     sink_ = staged_ ? static_cast<TextSink*>(&*staged_) : &*existing_;
 }
 
 bool WholeOutput::OpenNew(const std::filesystem::path& path, const TextPlan& plan) {
+    if (!PathIsFree(path)) {
+        if (keep_) throw OutputExists{};
+        return false;
+    }
     // Where the folder takes no unnamed file, the path's own open says what is wrong with it.
-    if (!PathIsFree(path) || !(staged_ = PendingOutput::Begin(path))) return false;
+    if (!(staged_ = PendingOutput::Begin(path))) return false;
     if (plan.leastSize) staged_->CheckRoomFor(*plan.leastSize);
     way_ = Way::New;
     return true;
+}
+
+void WholeOutput::CreateInPlace(const std::filesystem::path& path, const TextPlan& plan) {
+    existing_ = OutputFile::CreateNew(path);
+    if (!existing_) throw OutputExists{};
+    OpenInPlace(plan);
 }
 
 void WholeOutput::OpenExisting(const std::filesystem::path& path, const TextPlan& plan) {
     existing_.emplace(path, &input_);
     staged_ = PendingOutput::BeginReplacing(*existing_);
     const std::optional<std::uint64_t> least = plan.leastSize;
-    // A text that fits only where the old file stands is written there.
-    if (staged_ && least && !staged_->HasRoomFor(*least) && existing_->HasRoomFor(*least))
+    if (staged_ && least && !staged_->HasRoomFor(*least)) {
+        // A text that fits only where the old file stands is written there, but only where
+        // the longest it can be fits: the old file is gone once it is emptied.
+        if (!existing_->HasRoomFor(plan.largestSize.value_or(*least)))
+            staged_->CheckRoomFor(*least);
         staged_.reset();
+    }
     if (!staged_) return OpenInPlace(plan);
     if (least) staged_->CheckRoomFor(*least);
     way_ = Way::Replace;
@@ -35,17 +54,19 @@ void WholeOutput::OpenExisting(const std::filesystem::path& path, const TextPlan
 void WholeOutput::OpenInPlace(const TextPlan& plan) {
     // Nothing is touched yet: a stop asked for meanwhile still keeps the old content.
     StopIfAsked(observer_);
-    std::uint64_t textSize = plan.leastSize.value_or(0);
+    std::uint64_t textSize = plan.largestSize.value_or(plan.leastSize.value_or(0));
     if (existing_->isInput()) {
         // The file's own bytes go as it is emptied: they are read whole first.
         heldBytes_ = ReadWholeInput(input_, plan.inputLimit);
         held_.emplace(std::span<const char>(heldBytes_.data(), heldBytes_.size()));
         textSize = plan.sizeOf ? plan.sizeOf(heldBytes_.bytes()) : 0;
     }
+    way_ = Way::InPlace;
+    // Its size known only at the end, the output is copied in then, and may stop until then.
+    if (plan.mayFailPartWay && (staged_ = PendingOutput::BeginScratch(*existing_))) return;
     existing_->EmptyFor(textSize);
     progressOnly_.emplace(observer_);
     observer_ = &*progressOnly_;
-    way_ = Way::InPlace;
 }
 
 void WholeOutput::Commit() {
@@ -54,6 +75,10 @@ void WholeOutput::Commit() {
             // Where the name was taken meanwhile, the file there is locked as any existing
             // output is: the input's own lock must not stand in the way.
             input_.Close();
+            if (keep_) {
+                if (!staged_->PublishNew()) throw OutputExists{};
+                return;
+            }
             staged_->Publish();
             return;
         case Way::Replace:
@@ -62,7 +87,10 @@ void WholeOutput::Commit() {
             staged_->Replace(*existing_);
             return;
         case Way::InPlace:
-            existing_->Close();
+            if (staged_)
+                staged_->CopyInto(*existing_);
+            else
+                existing_->Close();
             return;
     }
 }

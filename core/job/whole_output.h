@@ -20,13 +20,20 @@ namespace tarnwell {
 
 // What a job tells the whole output of the text it is about to write, for the room checks.
 struct TextPlan {
-    // The shortest the text can be, where the input's size tells it.
+    // The shortest the text can be, where the input's size tells it: a text that cannot fit
+    // even so is refused at once.
     std::optional<std::uint64_t> leastSize;
+    // The longest it can be, known with `leastSize`: the room an output written in place is
+    // checked for before it is emptied.
+    std::optional<std::uint64_t> largestSize;
     // The exact size of the text of bytes held whole; without it a file written onto itself
     // in place is emptied for a text of no size.
     std::function<std::uint64_t(std::span<const std::uint8_t>)> sizeOf;
     // The most input the job takes, also where the input is read whole.
     std::uint64_t inputLimit = kNoInputLimit;
+    // The job may find its input wrong part-way (a text decoded into bytes): an output in
+    // place keeps its old content until the whole output is made, aside.
+    bool mayFailPartWay = false;
 };
 
 // One output file, written whole in the manner of a careful save: opened for a path, it makes
@@ -37,9 +44,13 @@ struct TextPlan {
 //   its mode, owner and group and is renamed over it, still under the lock.
 // - In place, where replacing would change what the user has (other hard links, not a regular
 //   file, a folder that takes no new file, an owner that cannot be kept) or the text fits only
-//   in the old file's place: the file is emptied once its room is checked and then written; a
-//   failure part-way leaves the part written. The input itself is read whole first, after a
-//   check of the memory the system has.
+//   in the old file's place: the file is emptied once it has room for the longest text the
+//   input can have, and then written; a failure part-way leaves the part written. The input
+//   itself is read whole first, after a check of the memory the system has. A job that may
+//   fail part-way writes a regular file's new content aside first, and copies it in only
+//   once whole, its room checked: until then the file keeps its old content.
+// - Kept (ExistingOutput::Keep): only a new output is made, and never over anything that came
+//   to its name meanwhile; OutputExists is raised where something holds the name.
 // Failures are raised as SystemFailure, and those of reading an input whole as ReadWholeInput
 // raises them.
 class WholeOutput final : public TextSink {
@@ -47,7 +58,7 @@ class WholeOutput final : public TextSink {
     // Opens the output at `path` for the text of `input` and makes the choice. Raises
     // JobStopped where `observer` asks for the stop before an output in place is emptied.
     WholeOutput(const std::filesystem::path& path, InputFile& input, const TextPlan& plan,
-                ConversionObserver* observer);
+                ConversionObserver* observer, ExistingOutput existing = ExistingOutput::Replace);
     // Points into itself.
     WholeOutput(const WholeOutput&) = delete;
     WholeOutput& operator=(const WholeOutput&) = delete;
@@ -82,11 +93,13 @@ class WholeOutput final : public TextSink {
     };
 
     bool OpenNew(const std::filesystem::path& path, const TextPlan& plan);
+    void CreateInPlace(const std::filesystem::path& path, const TextPlan& plan);
     void OpenExisting(const std::filesystem::path& path, const TextPlan& plan);
     void OpenInPlace(const TextPlan& plan);
 
     InputFile& input_;
     ConversionObserver* observer_;
+    bool keep_;  // an existing output is left alone
     Way way_ = Way::New;
     std::optional<OutputFile> existing_;
     std::optional<PendingOutput> staged_;

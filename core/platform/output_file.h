@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "core/platform/descriptor.h"
@@ -24,8 +25,13 @@ class StandardOutput final : public TextSink {
 class OutputFile : public TextSink {
   public:
     // Opens or creates the file without emptying it. Where it is `input`'s own file, the
-    // input's lock becomes the exclusive one. Raises a Create failure, for a file in use too.
+    // input's lock becomes the exclusive one. The name is checked once the lock is held, and
+    // opened again where it names another file by then. Raises a Create failure, for a file
+    // in use too.
     explicit OutputFile(const std::filesystem::path& path, InputFile* input = nullptr);
+    // A file made at the path, locked, where nothing at all stands there (not even a dangling
+    // link); nothing where something does. Raises a Create failure.
+    static std::optional<OutputFile> CreateNew(const std::filesystem::path& path);
 
     // The output is the input itself.
     bool isInput() const { return isInput_; }
@@ -44,6 +50,11 @@ class OutputFile : public TextSink {
 
   private:
     friend class PendingOutput;  // which puts a new file in its place
+
+    explicit OutputFile(const std::filesystem::path& path, Descriptor fd);
+    // Opens the path and locks its file; false where the path names another file once the
+    // lock is held.
+    bool OpenAndLock(InputFile* input);
 
     std::filesystem::path path_;
     Descriptor fd_;

@@ -29,6 +29,11 @@ class PendingOutput : public TextSink {
     // regular file, its folder takes no new file, or its owner or group cannot be kept.
     static std::optional<PendingOutput> BeginReplacing(const OutputFile& existing);
 
+    // A file to hold the content of `existing`, a regular file written in place, until it is
+    // whole: in the system's temporary folder, or where that takes no new file, in its own.
+    // Nothing where neither can have one or the file is not a regular file.
+    static std::optional<PendingOutput> BeginScratch(const OutputFile& existing);
+
     // Whether the disk and the file-size limit (ulimit -f) have room for `leastSize` bytes.
     bool HasRoomFor(std::uint64_t leastSize) const;
     // Raises a Create failure with the reason where they have not, so that a text that
@@ -42,6 +47,13 @@ class PendingOutput : public TextSink {
     // (it was taken meanwhile), that file is replaced as BeginReplacing would, or else its
     // content is replaced in place.
     void Publish();
+    // Gives the written content the output's name only where nothing at all holds it (not
+    // even a dangling link), never replacing what came there meanwhile: false then.
+    bool PublishNew();
+
+    // Empties `existing` once it has room for the written content (a Create failure
+    // otherwise, the file as it was), copies the content into it and closes it.
+    void CopyInto(OutputFile& existing);
 
     // Puts the written content in place of `existing` in one rename, while its lock is still
     // held, and then lets it go.
@@ -52,6 +64,8 @@ class PendingOutput : public TextSink {
     // Takes the identity of the file open at `existing`; false where it cannot.
     bool TakeIdentityOf(const Descriptor& existing);
     void RenameOver();
+    // Closes the file once linked at its name, and tells those who watch the folder.
+    void FinishLinked();
 
     std::filesystem::path path_;    // as given, for messages
     std::filesystem::path target_;  // where the file is put, links resolved

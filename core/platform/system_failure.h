@@ -19,6 +19,8 @@ class SystemFailure : public std::exception {
     SystemFailure(FailedStep step, std::optional<std::filesystem::path> path, int code);
     // Another process holds a conflicting lock on the file.
     static SystemFailure FileInUse(FailedStep step, std::filesystem::path path);
+    // A file of known size that ended before it, while it was read.
+    static SystemFailure EndedEarly(FailedStep step);
 
     FailedStep step() const { return step_; }
     const std::optional<std::filesystem::path>& path() const { return path_; }
@@ -26,6 +28,7 @@ class SystemFailure : public std::exception {
     // The system's text for the code, without closing punctuation; empty for code 0.
     const std::string& description() const { return description_; }
     bool fileInUse() const { return fileInUse_; }
+    bool endedEarly() const { return endedEarly_; }
 
     const char* what() const noexcept override { return description_.c_str(); }
 
@@ -35,6 +38,7 @@ class SystemFailure : public std::exception {
     int code_;
     std::string description_;
     bool fileInUse_ = false;
+    bool endedEarly_ = false;
 };
 
 // The system's description of an error code, with trailing blanks, control characters

@@ -7,7 +7,9 @@ namespace tarnwell {
 namespace {
 
 std::string Reason(const SystemFailure& failure) {
-    return failure.fileInUse() ? std::string(kFileInUseDescription) : failure.description();
+    if (failure.fileInUse()) return kFileInUseDescription;
+    if (failure.endedEarly()) return kEndedEarlyDescription;
+    return failure.description();
 }
 
 // "Stream write error" alone where the system gave no reason.

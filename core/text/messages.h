@@ -26,6 +26,8 @@ inline constexpr char kCannotCreateFileWords[] = "Cannot create file";
 inline constexpr char kStandardInputName[] = "standard input";
 // The reason given when another process holds a conflicting lock on a file.
 inline constexpr char kFileInUseDescription[] = "The file is in use by another process";
+// The reason given when a file of known size ends before it while it is read.
+inline constexpr char kEndedEarlyDescription[] = "The file became shorter while it was read";
 
 // The message as shown to the user: a full stop is added unless the message is empty or
 // already ends in a full stop or a character below it (a blank, "!", a quote, ")", ",").

@@ -36,9 +36,9 @@ ProcessOptions Traced() {
     return options;
 }
 
-// Steps the traced process from one system call to the next until it is about to call
-// flock, and leaves it stopped there.
-void StopBeforeFirstLock(pid_t pid) {
+// Steps the traced process from one system call to the next until it reaches `moment`, and
+// leaves it stopped there.
+void StopAt(pid_t pid, SystemCallMoment moment) {
     int status = 0;
     if (waitpid(pid, &status, 0) < 0) ThrowSystemError("waitpid");
     if (!WIFSTOPPED(status)) throw std::runtime_error("the converter could not be traced");
@@ -47,11 +47,13 @@ void StopBeforeFirstLock(pid_t pid) {
     // Stops come in pairs, on entering and on leaving each system call.
     bool entering = true;
     int pendingSignal = 0;
+    int calls = 0;
     for (;;) {
         if (ptrace(PTRACE_SYSCALL, pid, nullptr, pendingSignal) != 0) ThrowSystemError("ptrace");
         pendingSignal = 0;
         if (waitpid(pid, &status, 0) < 0) ThrowSystemError("waitpid");
-        if (!WIFSTOPPED(status)) throw std::runtime_error("the converter ended without locking");
+        if (!WIFSTOPPED(status))
+            throw std::runtime_error("the converter ended before the moment it was to stop at");
         if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
             // A trap of our own making (an exec) is not passed on; other signals are.
             if (WSTOPSIG(status) != SIGTRAP) pendingSignal = WSTOPSIG(status);
@@ -59,7 +61,10 @@ void StopBeforeFirstLock(pid_t pid) {
         }
         user_regs_struct registers{};
         ptrace(PTRACE_GETREGS, pid, nullptr, &registers);
-        if (entering && registers.orig_rax == SYS_flock) return;
+        if (static_cast<long>(registers.orig_rax) == moment.systemCall) {
+            if (entering) ++calls;
+            if (calls == moment.occurrence && entering != moment.returning) return;
+        }
         entering = !entering;
     }
 }
@@ -75,11 +80,11 @@ ProcessResult RunConverter(const std::vector<std::string>& arguments,
     return ConverterProcess(arguments, options).Finish();
 }
 
-ConverterStoppedBeforeLocking::ConverterStoppedBeforeLocking(
-    const std::vector<std::string>& arguments)
+ConverterStoppedAt::ConverterStoppedAt(const std::vector<std::string>& arguments,
+                                       SystemCallMoment moment)
     : ConverterProcess(arguments, Traced()) {
     try {
-        StopBeforeFirstLock(pid());
+        StopAt(pid(), moment);
     } catch (...) {
         // A traced process would never end by itself, and the process is waited for.
         kill(pid(), SIGKILL);
@@ -88,14 +93,18 @@ ConverterStoppedBeforeLocking::ConverterStoppedBeforeLocking(
     }
 }
 
-ConverterStoppedBeforeLocking::~ConverterStoppedBeforeLocking() {
+ConverterStoppedAt::~ConverterStoppedAt() {
     if (attached_) Finish();
 }
 
-ProcessResult ConverterStoppedBeforeLocking::Finish() {
+ProcessResult ConverterStoppedAt::Finish() {
     attached_ = false;
     ptrace(PTRACE_DETACH, pid(), nullptr, nullptr);
     return Process::Finish();
 }
+
+ConverterStoppedBeforeLocking::ConverterStoppedBeforeLocking(
+    const std::vector<std::string>& arguments, int lock)
+    : ConverterStoppedAt(arguments, {.systemCall = SYS_flock, .occurrence = lock}) {}
 
 }  // namespace tarnwell::test

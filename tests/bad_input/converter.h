@@ -20,18 +20,34 @@ class ConverterProcess : public Process {
 ProcessResult RunConverter(const std::vector<std::string>& arguments,
                            const ProcessOptions& options = {});
 
-// A converter stopped by ptrace just as it is about to take its first file lock (the lock on
-// its input), so a test can act in that moment and then let it go on.
-class ConverterStoppedBeforeLocking : public ConverterProcess {
-  public:
-    explicit ConverterStoppedBeforeLocking(const std::vector<std::string>& arguments);
-    ~ConverterStoppedBeforeLocking();
+// A moment in a converter's run: entering, or returning from, the `occurrence`th call of the
+// system call numbered `systemCall`.
+struct SystemCallMoment {
+    long systemCall;
+    int occurrence = 1;
+    bool returning = false;
+};
 
-    // Lets it go on and waits for it to end.
+// A converter stopped by ptrace at a moment of its run, so a test can act in that moment and
+// then let it go on.
+class ConverterStoppedAt : public ConverterProcess {
+  public:
+    ConverterStoppedAt(const std::vector<std::string>& arguments, SystemCallMoment moment);
+    ~ConverterStoppedAt();
+
+    // Lets it go on and waits for it to end. A signal sent while it was stopped comes once
+    // it goes on.
     ProcessResult Finish();
 
   private:
     bool attached_ = true;
+};
+
+// Stopped just as it is about to take its `lock`th file lock: the first is the lock on its
+// input, the second the one on an output that exists.
+class ConverterStoppedBeforeLocking : public ConverterStoppedAt {
+  public:
+    explicit ConverterStoppedBeforeLocking(const std::vector<std::string>& arguments, int lock = 1);
 };
 
 }  // namespace tarnwell::test

@@ -142,5 +142,70 @@ TEST_P(RewriteRaceTest, AReaderAboutToLockSeesTheWholeNewVersion) {
 INSTANTIATE_TEST_SUITE_P(BadInput, RewriteRaceTest, ::testing::ValuesIn(kRewriteCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The writer's side of the same moment: it has opened the existing output and is about to
+// lock it when another converter replaces the output whole. The file it then locks has no
+// name any more: its text must still reach the output's name, and nothing else appear.
+TEST(OutputRace, AWriterWhoseOutputIsReplacedBeforeItsLockWritesUnderTheName) {
+    TempDir folder;
+    const std::filesystem::path output = folder / "out.txt";
+    WriteFile(output, "the output of an earlier conversion\n");
+    WriteFile(folder / "first.bin", "first");
+    WriteFile(folder / "second.bin", "second");
+
+    // Its first lock is its input's, its second the output's.
+    ConverterStoppedBeforeLocking late({"-o", output.native(), (folder / "second.bin").native()},
+                                       2);
+    const ProcessResult first =
+        RunConverter({"-o", output.native(), (folder / "first.bin").native()});
+    ASSERT_TRUE(Succeeded(first)) << first.standardError;
+    const ProcessResult second = late.Finish();
+
+    EXPECT_TRUE(Succeeded(second)) << second.standardError;
+    EXPECT_EQ(ReadFile(output), ReferenceFormat("second", OutputFormat::Hex, ""));
+    EXPECT_EQ(EntriesIn(folder.path()), 3u) << "a file was made beside the output";
+}
+
+// With -n, an output that appears after the check that nothing is there, while the input is
+// opened, is left alone as one found by the check would be.
+struct AppearingOutput {
+    const char* name;
+    void (*make)(const std::filesystem::path& output);
+};
+
+const AppearingOutput kAppearingOutputs[] = {
+    {"File", [](const std::filesystem::path& output) { WriteFile(output, "someone else's"); }},
+    {"DanglingLink",
+     [](const std::filesystem::path& output) {
+         std::filesystem::create_symlink("nowhere", output);
+     }},
+};
+
+void PrintTo(const AppearingOutput& c, std::ostream* out) { *out << c.name; }
+
+class NoClobberRaceTest : public ::testing::TestWithParam<AppearingOutput> {};
+
+TEST_P(NoClobberRaceTest, AnOutputThatAppearsDuringTheRunIsLeftAlone) {
+    TempDir folder;
+    const std::filesystem::path output = folder / "out.txt";
+    WriteFile(folder / "in.bin", "new");
+
+    ConverterStoppedBeforeLocking converter(
+        {"-n", "-o", output.native(), (folder / "in.bin").native()});
+    GetParam().make(output);
+    const ProcessResult result = converter.Finish();
+
+    EXPECT_TRUE(RefusedWith(result, "not replacing '" + output.native() + "': it exists"))
+        << result.exitCode << " " << result.standardError;
+    const auto status = std::filesystem::symlink_status(output);
+    if (std::filesystem::is_symlink(status))
+        EXPECT_EQ(std::filesystem::read_symlink(output), "nowhere");
+    else
+        EXPECT_EQ(ReadFile(output), "someone else's");
+    EXPECT_EQ(EntriesIn(folder.path()), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, NoClobberRaceTest, ::testing::ValuesIn(kAppearingOutputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tarnwell::test

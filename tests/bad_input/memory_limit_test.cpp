@@ -11,6 +11,7 @@
 #include "core/platform/available_memory.h"
 #include "core/text/conversion_error.h"
 #include "support/temp_dir.h"
+#include "tests/bad_input/converter.h"
 #include "tests/bad_input/scene.h"
 
 namespace tarnwell::test {
@@ -90,6 +91,26 @@ TEST_P(MemoryCaseTest, ConvertsOnlyWhatTheMachineCanHold) {
 
 INSTANTIATE_TEST_SUITE_P(BadInput, MemoryCaseTest, ::testing::ValuesIn(kMemoryCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// `cpp` and `rust` state the number of bytes before them: a pipe's bytes are had whole before
+// the text starts, in a file of the converter's own rather than in its memory. The bytes are
+// made by the shell, so that the memory measured is the converters' and not this test's.
+TEST(PipedInput, AFormThatStatesItsCountFirstDoesNotHoldThePipesBytesInMemory) {
+    for (const std::string format : {"rust", "cpp"}) {
+        TempDir folder;
+        const ProcessResult result = RunScript(kConverterPath,
+                                               "head -c 33554432 /dev/urandom > data && "
+                                               "cat data | $T -f " +
+                                                   format +
+                                                   " -N data -o piped - && "
+                                                   "$T -f " +
+                                                   format + " -o whole data",
+                                               folder.path());
+        ASSERT_EQ(result.exitCode, 0) << format << ": " << result.standardError;
+        EXPECT_LT(result.maxResidentKiB, 24 << 10) << format;
+        EXPECT_TRUE(ReadFile(folder / "piped") == ReadFile(folder / "whole")) << format;
+    }
+}
 
 }  // namespace
 }  // namespace tarnwell::test

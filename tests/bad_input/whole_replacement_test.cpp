@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <filesystem>
 #include <string>
@@ -241,6 +242,154 @@ TEST(WholeReplacement, AFullDiskWhileStagingKeepsTheOldOutputAndGivesTheRoomBack
     EXPECT_EQ(ReadFile(dir / "small" / "out.txt"), kOldOutput);
     EXPECT_EQ(EntriesIn(dir / "small"), 1u);
     EXPECT_LT(std::stoull(result.standardOutput), 64u << 10) << "the staged text kept its room";
+}
+
+// The name the whole text takes before its rename must fit the folder's limit on a name's
+// length wherever the output's own name does.
+TEST(WholeReplacement, AnOutputWhoseNameNearsTheLengthLimitIsReplacedWhole) {
+    for (const std::size_t length : {std::size_t{232}, std::size_t{233}, std::size_t{255}}) {
+        TempDir folder;
+        const fs::path output = folder / (std::string(length - 4, 'n') + ".txt");
+        WriteFile(folder / "in", "AB");
+        WriteFile(output, kOldOutput);
+        const ino_t before = InodeOf(output);
+
+        const ProcessResult result =
+            RunConverter({"-o", output.native(), (folder / "in").native()});
+        EXPECT_EQ(result.exitCode, 0) << length << ": " << result.standardError;
+        EXPECT_EQ(ReadFile(output), "4142") << length;
+        EXPECT_NE(InodeOf(output), before) << length << ": not replaced whole";
+        EXPECT_EQ(EntriesIn(folder.path()), 2u) << length;
+    }
+}
+
+// A signal that would end the program, sent just after the whole text is linked under a name
+// of its own and before that name is renamed over the output, waits for the rename.
+class SignalBeforeTheRenameTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalBeforeTheRenameTest, LeavesTheWholeTextAndNothingElse) {
+    const int signal = GetParam();
+    TempDir folder;
+    WriteFile(folder / "in", "AB");
+    WriteFile(folder / "out", kOldOutput);
+
+    ConverterStoppedAt converter({"-o", (folder / "out").native(), (folder / "in").native()},
+                                 {.systemCall = SYS_linkat, .returning = true});
+    ASSERT_EQ(kill(converter.pid(), signal), 0);
+    const ProcessResult result = converter.Finish();
+
+    EXPECT_TRUE(result.exited ? result.exitCode == 0 : result.signal == signal)
+        << "status " << result.exitCode << ", signal " << result.signal;
+    EXPECT_EQ(ReadFile(folder / "out"), "4142");
+    EXPECT_TRUE(OthersIn(folder.path()).empty())
+        << "left beside the files: " << ::testing::PrintToString(OthersIn(folder.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, SignalBeforeTheRenameTest,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGPIPE),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// Dec and C texts vary in length with the bytes: their shortest text fitting in the old
+// output's place says nothing of the real one. Where the longest cannot fit there, the old
+// output is kept and the create error says why, rather than emptied and left cut off.
+TEST(InPlace, ATextWhoseLongestSizeMayNotFitInTheOldOutputsPlaceKeepsIt) {
+    struct Case {
+        const char* name;
+        const char* format;
+        bool hardLinked;
+    };
+    const Case cases[] = {
+        {"dec, fitting only in place", "dec", false},
+        {"c, fitting only in place", "c", false},
+        {"dec, onto a hard-linked output", "dec", true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        SmallFileSystem small(dir / "small", 1024);
+        if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+        // 300 KiB of random bytes: the shortest text fits in the old output's 600 KiB and the
+        // room beside it, but the real text is about 1.1 MB.
+        WriteFile(dir / "in.bin", AsString(RandomBytes(300 << 10, 15)));
+        const std::string old(600 << 10, 'o');
+        WriteFile(dir / "small" / "out.txt", old);
+        if (c.hardLinked) fs::create_hard_link(dir / "small" / "out.txt", dir / "small" / "link");
+
+        const auto result =
+            RunScript(kConverterPath, std::string("$T -f ") + c.format + " -o small/out.txt in.bin",
+                      dir.path());
+        EXPECT_EQ(result.exitCode, 1) << c.name;
+        EXPECT_EQ(result.standardError, "tarnwell-convert: Cannot create file \"" +
+                                            (dir / "small" / "out.txt").string() +
+                                            "\". No space left on device.\n")
+            << c.name;
+        EXPECT_TRUE(ReadFile(dir / "small" / "out.txt") == old) << c.name << ": lost";
+        EXPECT_EQ(EntriesIn(dir / "small"), c.hardLinked ? 2u : 1u) << c.name;
+    }
+}
+
+// Bytes decoded in place (the output has another hard link) are made aside first: a fault in
+// the text, found part-way, leaves every name of the output with its old bytes.
+TEST(InPlace, BytesWithAFaultInTheirTextLeaveAHardLinkedOutputAsItWas) {
+    const std::string bytes = AsString(RandomBytes(1 << 20, 16));
+    // A fault far past the first chunk of text.
+    const std::string faulty = ReferenceFormat(bytes, OutputFormat::Hex, "") + "4G";
+    struct Case {
+        const char* name;
+        bool ontoItself;
+    };
+    for (const Case& c : {Case{"onto another output", false}, Case{"onto itself", true}}) {
+        TempDir folder;
+        const fs::path output = folder / "out";
+        const fs::path input = c.ontoItself ? output : folder / "in";
+        WriteFile(input, faulty);
+        if (!c.ontoItself) WriteFile(output, kOldOutput);
+        const std::string old = ReadFile(output);
+        fs::create_hard_link(output, folder / "other-name");
+
+        const ProcessResult result = RunConverter({"-r", "-o", output.native(), input.native()});
+        EXPECT_EQ(result.exitCode, 1) << c.name;
+        EXPECT_TRUE(result.standardError.starts_with("tarnwell-convert: ")) << c.name;
+        EXPECT_TRUE(ReadFile(output) == old) << c.name << ": the old bytes are gone";
+        EXPECT_TRUE(ReadFile(folder / "other-name") == old) << c.name;
+        EXPECT_EQ(EntriesIn(folder.path()), c.ontoItself ? 2u : 3u) << c.name;
+    }
+}
+
+// The bytes' size is known only once their text is read, and they are made away from the
+// output's disk: an output in place takes them where they fit in its place, and otherwise
+// keeps its bytes.
+TEST(InPlace, BytesOntoAHardLinkedOutputOnATightDiskGoInWhereTheyFit) {
+    struct Case {
+        const char* name;
+        std::size_t byteCount;
+        bool fits;
+    };
+    for (const Case& c : {Case{"fits only in its place", 700 << 10, true},
+                          Case{"fits nowhere", 1100 << 10, false}}) {
+        TempDir dir;
+        SmallFileSystem small(dir / "small", 1024);
+        if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+        const std::string bytes = AsString(RandomBytes(c.byteCount, 17));
+        WriteFile(dir / "text.txt", ReferenceFormat(bytes, OutputFormat::Hex, ""));
+        const std::string old(200 << 10, 'o');
+        WriteFile(dir / "small" / "out.bin", old);
+        fs::create_hard_link(dir / "small" / "out.bin", dir / "small" / "link");
+
+        const auto result =
+            RunScript(kConverterPath, "$T -r -o small/out.bin text.txt", dir.path());
+        const std::string expected = c.fits ? bytes : old;
+        if (c.fits) {
+            EXPECT_EQ(result.exitCode, 0) << c.name << ": " << result.standardError;
+        } else {
+            EXPECT_EQ(result.exitCode, 1) << c.name;
+            EXPECT_EQ(result.standardError, "tarnwell-convert: Cannot create file \"" +
+                                                (dir / "small" / "out.bin").string() +
+                                                "\". No space left on device.\n");
+        }
+        EXPECT_TRUE(ReadFile(dir / "small" / "out.bin") == expected) << c.name;
+        EXPECT_TRUE(ReadFile(dir / "small" / "link") == expected) << c.name;
+        EXPECT_EQ(EntriesIn(dir / "small"), 2u) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/job/conversion_observer.h"
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -10,12 +11,14 @@
 #include "core/job/file_conversion.h"
 #include "core/job/reverse_conversion.h"
 #include "core/platform/code_page.h"
+#include "core/text/conversion_error.h"
 #include "support/random_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tarnwell {
 namespace {
 
+using test::EntriesIn;
 using test::RandomBytes;
 using test::ReadFile;
 using test::WriteFile;
@@ -174,7 +177,8 @@ TEST_F(ConversionObserverTest, AStopBeforeWritingInPlaceKeepsTheOldContent) {
 
 // Once a file written in place has been emptied, its old content is gone: a stop asked for
 // then would leave a part of the text, so the job finishes it instead, still telling of its
-// progress, and says so. Forward and back.
+// progress, and says so. Bytes are made aside before they go in place, so a stop there still
+// keeps the old content.
 TEST_F(ConversionObserverTest, AStopAfterEmptyingInPlaceFinishesTheText) {
     WriteFile(dir / "out.txt", "old");
     std::filesystem::create_hard_link(dir / "out.txt", dir / "second-name.txt");
@@ -183,12 +187,37 @@ TEST_F(ConversionObserverTest, AStopAfterEmptyingInPlaceFinishesTheText) {
               ConversionOutcome::Completed);
     EXPECT_GE(observer.reports.size(), 2u);
     EXPECT_EQ(std::filesystem::file_size(dir / "second-name.txt"), 2 * kInputSize);
+    const std::string text = ReadFile(dir / "out.txt");
 
     RecordingObserver back(1);
-    InputFile text(dir / "out.txt");
-    EXPECT_EQ(ReverseConvertInput(text, dir / "second-name.txt", {}, &back),
-              ConversionOutcome::Completed);
-    EXPECT_EQ(ReadFile(dir / "out.txt"), ReadFile(dir / "in.bin"));
+    InputFile input(dir / "out.txt");
+    EXPECT_EQ(ReverseConvertInput(input, dir / "second-name.txt", {}, &back),
+              ConversionOutcome::Stopped);
+    EXPECT_TRUE(ReadFile(dir / "out.txt") == text) << "the text was touched";
+    EXPECT_EQ(EntriesIn(dir.path()), 3u);
+}
+
+// Another program cuts the input short while it is read: the read error says so, and nothing
+// is written.
+TEST_F(ConversionObserverTest, AnInputThatShrinksWhileReadSaysSo) {
+    class Shrinker : public ConversionObserver {
+      public:
+        explicit Shrinker(std::filesystem::path input) : input_(std::move(input)) {}
+        void Progressed(std::uint64_t, std::optional<std::uint64_t>) override {
+            std::filesystem::resize_file(input_, 1000);
+        }
+        bool StopRequested() const override { return false; }
+
+      private:
+        std::filesystem::path input_;
+    } shrinker(dir / "in.bin");
+    try {
+        ConvertFile(dir / "in.bin", dir / "out.txt", {}, &shrinker);
+        FAIL() << "the conversion succeeded";
+    } catch (const ConversionError& error) {
+        EXPECT_STREQ(error.what(), "Stream read error. The file became shorter while it was read");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/encode/byte_formatter.h"
+#include "core/job/reverse_conversion.h"
 #include "core/platform/available_memory.h"
 #include "core/platform/code_page.h"
 #include "core/text/conversion_error.h"
@@ -108,6 +109,26 @@ TEST_F(ConvertFileTest, ConvertingAFileOntoItselfReplacesItWithItsText) {
             EXPECT_EQ(ReadFile(dir / "second-name.bin"), expected);
         }
     }
+}
+
+TEST_F(ConvertFileTest, AnOutputToKeepIsLeftAloneAndANewOneIsWritten) {
+    WriteFile(dir / "in.bin", "AB");
+    WriteFile(dir / "kept.txt", "old");
+    for (const bool reverse : {false, true}) {
+        InputFile input(dir / "in.bin");
+        const ConversionOutcome outcome =
+            reverse
+                ? ReverseConvertInput(input, dir / "kept.txt", {}, nullptr, ExistingOutput::Keep)
+                : ConvertInput(input, dir / "kept.txt", {}, nullptr, kMaxInputSize,
+                               ExistingOutput::Keep);
+        EXPECT_EQ(outcome, ConversionOutcome::OutputExists) << reverse;
+        EXPECT_EQ(ReadFile(dir / "kept.txt"), "old") << reverse;
+    }
+    InputFile input(dir / "in.bin");
+    EXPECT_EQ(
+        ConvertInput(input, dir / "new.txt", {}, nullptr, kMaxInputSize, ExistingOutput::Keep),
+        ConversionOutcome::Completed);
+    EXPECT_EQ(ReadFile(dir / "new.txt"), "4142");
 }
 
 TEST_F(ConvertFileTest, NewOutputGetsTheUsualPermissions) {

@@ -63,6 +63,8 @@ TEST(SystemFailureMessage, NamesTheFileAndGivesTheReason) {
         {SystemFailure(FailedStep::Read, std::nullopt, EIO),
          "Stream read error. Input/output error"},
         {SystemFailure(FailedStep::Read, std::nullopt, 0), "Stream read error"},
+        {SystemFailure::EndedEarly(FailedStep::Read),
+         "Stream read error. The file became shorter while it was read"},
     };
     for (const auto& [failure, message] : cases) EXPECT_EQ(ErrorFor(failure).what(), message);
 

@@ -88,6 +88,42 @@ TEST_F(PendingOutputTest, ANameTakenMeanwhileHasItsContentReplacedInPlace) {
     EXPECT_EQ(ReadFile(dir / "other-name.txt"), "0,10,255,");
 }
 
+// -n: whatever came to the name meanwhile, a file or a dangling link, stays as it was.
+TEST_F(PendingOutputTest, PublishingNewNeverReplacesWhatCameMeanwhile) {
+    WriteFile(dir / "taken.txt", "someone else's");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+    for (const char* name : {"taken.txt", "dangling", "free.txt"}) {
+        auto pending = PendingOutput::Begin(dir / name);
+        ASSERT_TRUE(pending);
+        pending->Write("000AFF");
+        EXPECT_EQ(pending->PublishNew(), std::string_view(name) == "free.txt") << name;
+    }
+    EXPECT_EQ(ReadFile(dir / "taken.txt"), "someone else's");
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "dangling"), dir / "nowhere");
+    EXPECT_EQ(ReadFile(dir / "free.txt"), "000AFF");
+    EXPECT_EQ(EntriesIn(dir.path()), 3u);
+    EXPECT_FALSE(OutputFile::CreateNew(dir / "dangling"));
+    EXPECT_TRUE(OutputFile::CreateNew(dir / "made.txt"));
+}
+
+// A file written in place takes its new content only once it is whole, and only where it
+// fits; until then every name of it shows the old content.
+TEST_F(PendingOutputTest, ContentMadeAsideIsCopiedIntoTheFileWhereItStands) {
+    WriteFile(dir / "out.bin", "a longer old content");
+    std::filesystem::create_hard_link(dir / "out.bin", dir / "other-name.bin");
+    OutputFile existing(dir / "out.bin");
+    auto scratch = PendingOutput::BeginScratch(existing);
+    ASSERT_TRUE(scratch);
+    scratch->Write("new");
+    EXPECT_EQ(ReadFile(dir / "other-name.bin"), "a longer old content");
+    EXPECT_EQ(EntriesIn(dir.path()), 2u);
+
+    scratch->CopyInto(existing);
+    EXPECT_EQ(ReadFile(dir / "out.bin"), "new");
+    EXPECT_EQ(ReadFile(dir / "other-name.bin"), "new");
+    EXPECT_EQ(EntriesIn(dir.path()), 2u);
+}
+
 TEST_F(PendingOutputTest, ANameTakenMeanwhileByAFileInUseIsTheCreateError) {
     auto pending = PendingOutput::Begin(dir / "out.txt");
     ASSERT_TRUE(pending);

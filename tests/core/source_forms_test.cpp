@@ -96,6 +96,8 @@ TEST(SourceForms, PiecesAndCountedSizesAgreeWithTheWholeText) {
                 << Name(format) << " " << size;
             EXPECT_LE(TextEncoder(options).ShortestTextSize(size), whole.size())
                 << Name(format) << " " << size;
+            EXPECT_GE(TextEncoder(options).LargestTextSize(size), whole.size())
+                << Name(format) << " " << size;
             EXPECT_EQ(whole.back(), '\n');
         }
     }

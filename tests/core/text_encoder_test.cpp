@@ -95,5 +95,24 @@ TEST_F(TextEncoderTest, TextSizeIsExact) {
                 << bytes.size() << " bytes, format " << static_cast<int>(setting.format);
 }
 
+// An output written in place is emptied only where the longest text fits: no text, whatever
+// its bytes, may be longer, nor shorter than the shortest that refuses a disk at once.
+TEST_F(TextEncoderTest, EveryTextLiesBetweenTheShortestAndTheLargestSize) {
+    std::vector<std::vector<std::uint8_t>> inputs;
+    for (const std::uint8_t byte : {0, 9, 10, 99, 100, 255}) inputs.emplace_back(3000, byte);
+    inputs.push_back(test::RandomBytes(5000, 3));
+    inputs.emplace_back();
+    for (const Setting& setting : kSettings) {
+        const TextEncoder encoder(OptionsOf(setting));
+        for (const auto& bytes : inputs) {
+            const std::uint64_t size = encoder.TextSize(bytes);
+            EXPECT_LE(encoder.ShortestTextSize(bytes.size()), size)
+                << bytes.size() << " bytes, format " << static_cast<int>(setting.format);
+            EXPECT_GE(encoder.LargestTextSize(bytes.size()), size)
+                << bytes.size() << " bytes, format " << static_cast<int>(setting.format);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarnwell

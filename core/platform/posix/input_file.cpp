@@ -93,8 +93,8 @@ std::span<const char> InputFile::Next(std::span<char> room) {
         const ssize_t got = read(Fd(fd_), room.data(), most);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw SystemFailure(FailedStep::Read, std::nullopt, errno);
-        // A file that ends before its size gives the system no reason to tell.
-        if (got == 0 && knownSize_) throw SystemFailure(FailedStep::Read, std::nullopt, 0);
+        // A file that ends before its size gives the system no reason to tell: we tell it.
+        if (got == 0 && knownSize_) throw SystemFailure::EndedEarly(FailedStep::Read);
         consumed_ += static_cast<std::uint64_t>(got);
         return room.first(static_cast<std::size_t>(got));
     }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 #include "core/platform/posix/file_writing.h"
 #include "core/platform/posix/system_handle.h"
@@ -25,6 +26,16 @@ constexpr std::size_t kLargestWrite = 1 << 20;
 
 std::uint64_t RoundUp(std::uint64_t value, std::uint64_t step) {
     return step == 0 ? value : (value + step - 1) / step * step;
+}
+
+// A file the name is given to again and again as we open it is in use.
+constexpr int kOpenAttempts = 8;
+
+// Whether `path` still names the file of `opened`.
+bool PathNames(const std::filesystem::path& path, const struct stat& opened) {
+    struct stat named {};
+    return stat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
 }
 
 }  // namespace
@@ -61,26 +72,52 @@ void ReportFileSizeLimitAsWriteError() { signal(SIGXFSZ, SIG_IGN); }
 
 void ReportClosedPipeAsWriteError() { signal(SIGPIPE, SIG_IGN); }
 
-OutputFile::OutputFile(const std::filesystem::path& path, InputFile* input)
-    : path_(path), fd_(OwnFd(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666))) {
+OutputFile::OutputFile(const std::filesystem::path& path, InputFile* input) : path_(path) {
+    for (int attempt = 1; !OpenAndLock(input); ++attempt) {
+        // Another converter gave the name to its new file between our open and our lock, and
+        // did so every time: its text is being written there now.
+        if (attempt == kOpenAttempts) throw SystemFailure::FileInUse(FailedStep::Create, path);
+    }
+}
+
+OutputFile::OutputFile(const std::filesystem::path& path, Descriptor fd)
+    : path_(path), fd_(std::move(fd)), regular_(true) {}
+
+std::optional<OutputFile> OutputFile::CreateNew(const std::filesystem::path& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0 && errno == EEXIST) return std::nullopt;
+    if (fd < 0) throw SystemFailure(FailedStep::Create, path, errno);
+    OutputFile created(path, OwnFd(fd));
+    // Ours from its first moment: a converter that opened it meanwhile would be reading it.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        throw SystemFailure::FileInUse(FailedStep::Create, path);
+    return created;
+}
+
+bool OutputFile::OpenAndLock(InputFile* input) {
     // No O_TRUNC: a file is emptied only once we hold its lock and know the text fits.
-    if (!fd_.valid()) throw SystemFailure(FailedStep::Create, path, errno);
+    fd_ = OwnFd(open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    if (!fd_.valid()) throw SystemFailure(FailedStep::Create, path_, errno);
     struct stat info {};
-    if (fstat(Fd(fd_), &info) != 0) throw SystemFailure(FailedStep::Create, path, errno);
+    if (fstat(Fd(fd_), &info) != 0) throw SystemFailure(FailedStep::Create, path_, errno);
     regular_ = S_ISREG(info.st_mode);
     size_ = static_cast<std::uint64_t>(info.st_size);
     heldBytes_ = static_cast<std::uint64_t>(info.st_blocks) * 512;
+    isInput_ = false;
     if (input) {
         struct stat read {};
         isInput_ = fstat(Fd(input->fd_), &read) == 0 && read.st_dev == info.st_dev &&
                    read.st_ino == info.st_ino;
     }
-    if (!regular_) return;
+    if (!regular_) return true;
     // Our own shared lock on the input would refuse the exclusive one on another descriptor:
     // the input's lock becomes exclusive instead, and is held as long as the input is open.
     const int lockHolder = isInput_ ? Fd(input->fd_) : Fd(fd_);
     if (flock(lockHolder, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        throw SystemFailure::FileInUse(FailedStep::Create, path);
+        throw SystemFailure::FileInUse(FailedStep::Create, path_);
+    // A converter that replaced the file whole before we locked it has left us its old,
+    // nameless file: the text belongs under the name, in the file the name now holds.
+    return PathNames(path_, info);
 }
 
 bool OutputFile::HasRoomFor(std::uint64_t textSize) const {

@@ -1,6 +1,8 @@
 #include "core/platform/pending_output.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +45,35 @@ bool LinkAt(const Descriptor& file, const std::filesystem::path& path) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
+
+// The name the whole text takes for the instant before its rename: the output's own name
+// with our mark, which tells whose it is should a kill leave it, or, where that would pass
+// the folder's limit on a name's length (an output name near it), our mark alone.
+std::string AsideName(const std::string& outputName, unsigned attempt, long nameMax) {
+    const std::string mark =
+        ".tarnwell-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    const std::string named = "." + outputName + mark;
+    return nameMax < 0 || named.size() <= static_cast<std::size_t>(nameMax) ? named : mark;
+}
+
+// Holds off, on this thread, the signals that end a program by default and that a user or a
+// closed pipe sends, while the object lives; they come once it is gone.
+class EndingSignalsHeldOff {
+  public:
+    EndingSignalsHeldOff() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE})
+            sigaddset(&ending, signal);
+        pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+    }
+    ~EndingSignalsHeldOff() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    EndingSignalsHeldOff(const EndingSignalsHeldOff&) = delete;
+    EndingSignalsHeldOff& operator=(const EndingSignalsHeldOff&) = delete;
+
+  private:
+    sigset_t previous_;
+};
 
 // Programs that watch the folder wait for a file to be closed after writing under its own
 // name, which a file linked whole never is: open and close it once for them.
@@ -95,6 +126,19 @@ std::optional<PendingOutput> PendingOutput::BeginReplacing(const OutputFile& exi
     return pending;
 }
 
+std::optional<PendingOutput> PendingOutput::BeginScratch(const OutputFile& existing) {
+    if (!existing.regular_) return std::nullopt;
+    const std::filesystem::path target = ResolvedPath(existing.fd_, existing.path_);
+    // Away from the output's disk where we can: a file written in place is often there for
+    // want of room, and its content would need it twice.
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    Descriptor fd = error ? Descriptor() : OpenUnnamedIn(temporary);
+    if (!fd.valid()) fd = OpenUnnamedIn(FolderOf(target));
+    if (!fd.valid()) return std::nullopt;
+    return PendingOutput(existing.path_, target, std::move(fd));
+}
+
 bool PendingOutput::TakeIdentityOf(const Descriptor& existing) {
     struct stat old {
     }, made{};
@@ -122,23 +166,42 @@ void PendingOutput::Write(std::string_view text) {
     size_ += text.size();
 }
 
-void PendingOutput::Publish() {
+void PendingOutput::FinishLinked() {
+    if (!fd_.Close()) throw SystemFailure(FailedStep::Write, std::nullopt, errno);
+    AnnounceWritten(target_);
+}
+
+bool PendingOutput::PublishNew() {
     if (LinkAt(fd_, target_)) {
-        if (!fd_.Close()) throw SystemFailure(FailedStep::Write, std::nullopt, errno);
-        AnnounceWritten(target_);
-        return;
+        FinishLinked();
+        return true;
     }
+    if (errno == EEXIST) return false;
+    // It cannot be linked: its content is copied to a file made for it, never over another.
+    std::optional<OutputFile> created = OutputFile::CreateNew(path_);
+    if (!created) return false;
+    CopyInto(*created);
+    return true;
+}
+
+void PendingOutput::CopyInto(OutputFile& existing) {
+    existing.EmptyFor(size_);
+    CopyContent(fd_, size_, existing);
+    existing.Close();
+}
+
+void PendingOutput::Publish() {
+    if (LinkAt(fd_, target_)) return FinishLinked();
     // The name was taken meanwhile, or cannot be linked: the file there is replaced as any
     // existing output is, which reports what is wrong with the path.
     OutputFile existing(path_);
     PendingOutput replacement(path_, ResolvedPath(existing.fd_, path_), std::move(fd_));
+    replacement.size_ = size_;
     if (existing.regular_ && replacement.TakeIdentityOf(existing.fd_)) {
         replacement.Replace(existing);
         return;
     }
-    existing.EmptyFor(size_);
-    CopyContent(replacement.fd_, size_, existing);
-    existing.Close();
+    replacement.CopyInto(existing);
 }
 
 void PendingOutput::Replace(OutputFile& existing) {
@@ -148,25 +211,27 @@ void PendingOutput::Replace(OutputFile& existing) {
 
 void PendingOutput::RenameOver() {
     // A name of our own in the same folder, then one rename straight after: the path names
-    // either the old file or the new one at every moment, and only a kill between the two
-    // steps could leave the name of our own behind.
+    // either the old file or the new one at every moment. Signals that would end us wait
+    // until the rename is done, so only a SIGKILL between the two steps could leave the name
+    // of our own behind.
     const std::filesystem::path folder = FolderOf(target_);
-    const std::string prefix =
-        "." + target_.filename().native() + ".tarnwell-" + std::to_string(getpid()) + "-";
-    std::filesystem::path aside;
-    for (unsigned attempt = 0;; ++attempt) {
-        aside = folder / (prefix + std::to_string(attempt) + ".tmp");
-        if (LinkAt(fd_, aside)) break;
-        if (errno != EEXIST || attempt == 100)
-            throw SystemFailure(FailedStep::Create, path_, errno);
+    const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+    {
+        const EndingSignalsHeldOff heldOff;
+        std::filesystem::path aside;
+        for (unsigned attempt = 0;; ++attempt) {
+            aside = folder / AsideName(target_.filename().native(), attempt, nameMax);
+            if (LinkAt(fd_, aside)) break;
+            if (errno != EEXIST || attempt == 100)
+                throw SystemFailure(FailedStep::Create, path_, errno);
+        }
+        if (rename(aside.c_str(), target_.c_str()) != 0) {
+            const int error = errno;
+            unlink(aside.c_str());
+            throw SystemFailure(FailedStep::Create, path_, error);
+        }
     }
-    if (rename(aside.c_str(), target_.c_str()) != 0) {
-        const int error = errno;
-        unlink(aside.c_str());
-        throw SystemFailure(FailedStep::Create, path_, error);
-    }
-    if (!fd_.Close()) throw SystemFailure(FailedStep::Write, std::nullopt, errno);
-    AnnounceWritten(target_);
+    FinishLinked();
 }
 
 }  // namespace tarnwell

@@ -19,6 +19,12 @@ SystemFailure SystemFailure::FileInUse(FailedStep step, std::filesystem::path pa
     return failure;
 }
 
+SystemFailure SystemFailure::EndedEarly(FailedStep step) {
+    SystemFailure failure(step, std::nullopt, 0);
+    failure.endedEarly_ = true;
+    return failure;
+}
+
 std::string SystemErrorDescription(int errorCode) {
     char buffer[256];
     // The GNU strerror_r may return a static string instead of filling the buffer.
