@@ -8,24 +8,39 @@
 
 namespace tarnwell {
 
+namespace {
+
+// Longer than any of the calls that make an array: what runs on past it is none of them.
+constexpr std::size_t kLongestCall = 32;
+
+}  // namespace
+
 ArrayHeader::Token ArrayHeader::Read(char c) {
     const bool afterWord = afterWord_;
     afterWord_ = IsWordCharacter(c);
     const char lastToken = lastToken_;
-    if (!IsBlank(c)) Remember(c);
+    if (IsBlank(c)) {
+        blankInCall_ = true;
+        if (c == '\n' && syntax_.lineEndsStatement) sawEquals_ = false;
+    } else {
+        Remember(c);
+        AddToCall(c);
+    }
     if (IsOneOf(c, syntax_.literalQuotes) && LiteralOpensHere()) return Token::LiteralQuote;
     if (IsOneOf(c, syntax_.quotes)) return Token::String;
     if (c == '=') {
         sawEquals_ = true;
         tokenBeforeEquals_ = lastToken;
+        call_.clear();
     } else if (c == ';') {
         sawEquals_ = false;
     } else if (IsOneOf(c, syntax_.openers) && (sawEquals_ || !syntax_.opensAfterEquals ||
                                                IsOneOf(lastToken, syntax_.opensAfter))) {
-        return Token::Opener;
+        if (OpensArray()) return Token::Opener;
     } else if (sawEquals_ && !afterWord && IsOneOf(c, syntax_.literalLetters) &&
                (syntax_.bytesLiterals || LiteralOpensHere())) {
-        return Token::LiteralLetter;
+        // Python: the literal is the value only where it follows the "=" ("x + b'a'" is not).
+        if (syntax_.arrayCalls.empty() || call_.size() == 1) return Token::LiteralLetter;
     }
     return Token::Other;
 }
@@ -35,9 +50,17 @@ bool ArrayHeader::LiteralOpensHere() const {
            IsOneOf(tokenBeforeEquals_, syntax_.literalOpensAfter);
 }
 
+bool ArrayHeader::OnlyLiteralLetters() const {
+    if (!sawEquals_ || call_.size() < 2 || call_.size() > syntax_.literalLettersMost + 1)
+        return false;
+    return std::all_of(call_.begin(), call_.end() - 1,
+                       [this](char c) { return IsOneOf(c, syntax_.literalLetters); });
+}
+
 void ArrayHeader::AfterArray(char closer) {
     sawEquals_ = false;
     lastToken_ = closer;
+    call_.clear();
 }
 
 void ArrayHeader::Remember(char c) {
@@ -47,6 +70,36 @@ void ArrayHeader::Remember(char c) {
     lastTokens_.back() = c;
     if (std::string_view(lastTokens_.data(), lastTokens_.size()).ends_with(syntax_.arrayType))
         namedArrayType_ = true;
+}
+
+void ArrayHeader::AddToCall(char c) {
+    const bool blank = blankInCall_;
+    blankInCall_ = false;
+    if (call_.size() > kLongestCall) return;
+    if (blank && !call_.empty() && IsWordCharacter(call_.back()) && IsWordCharacter(c))
+        call_ += ' ';
+    call_ += c;
+}
+
+// Where the language lists what may stand before the items: the opener just read ends one
+// of them, or begins one whose last opener must follow. Anything else is a call that makes
+// something else, and no "=" before it opens the array.
+bool ArrayHeader::OpensArray() {
+    wrapDue_ = 0;
+    if (syntax_.arrayCalls.empty()) return true;
+    std::string_view calls = syntax_.arrayCalls;
+    while (!calls.empty()) {
+        const std::size_t bar = std::min(calls.find('|'), calls.size());
+        const std::string_view call = calls.substr(0, bar);
+        calls.remove_prefix(std::min(bar + 1, calls.size()));
+        if (call == call_) return true;
+        if (call.size() == call_.size() + 1 && call.starts_with(call_)) {
+            wrapDue_ = call.back();
+            return true;
+        }
+    }
+    sawEquals_ = false;
+    return false;
 }
 
 }  // namespace tarnwell

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "core/forms/source_syntax.h"
 
@@ -32,9 +33,16 @@ class ArrayHeader {
     void AfterArray(char closer);
     // Whether the header named the array's type (Java's "byte[]").
     bool NamedArrayType() const { return namedArrayType_; }
+    // The opener that must follow the one just read ("[" after "new Uint8Array("), if any.
+    char WrapDue() const { return wrapDue_; }
+    // Whether the text since the "=" is only letters that may begin a bytes literal ("rb"),
+    // so that a quote now opens one.
+    bool OnlyLiteralLetters() const;
 
   private:
     void Remember(char c);
+    void AddToCall(char c);
+    bool OpensArray();
 
     const SourceSyntax& syntax_;
     bool sawEquals_ = false;
@@ -43,6 +51,10 @@ class ArrayHeader {
     char lastToken_ = 0;                // the last character outside blanks and comments
     std::array<char, 8> lastTokens_{};  // the last few of them, the latest last
     bool namedArrayType_ = false;
+    // What stands after the last "=", blanks between words as one; its first characters.
+    std::string call_;
+    bool blankInCall_ = false;
+    char wrapDue_ = 0;
 };
 
 }  // namespace tarnwell

@@ -41,7 +41,7 @@ std::size_t SourceReader::Decode(std::string_view text, std::uint8_t* bytes) {
     try {
         while (at < end) {
             if (lexer_.InCode()) {  // not in a comment or a string, nor after a held "\"
-                if (state_ == State::ItemStart && quickItems_)
+                if (state_ == State::ItemStart && quickItems_ && wrapDue_ == 0)
                     at = ReadQuickItems(at, end);
                 else if (state_ == State::Literal)
                     at = literal_.ReadQuickly(at, end, out_, cursor_);
@@ -113,6 +113,7 @@ bool SourceReader::CommentMayBeginWith(char c) const {
         case State::Header:
         case State::AfterItem:
         case State::Closing:
+        case State::AfterArray:
         case State::AfterClose:
         case State::Trailer:
             return true;
@@ -150,6 +151,9 @@ bool SourceReader::ReadCode(char c, const TextPosition& where) {
         case State::Closing:
             ReadClosing(c, where);
             break;
+        case State::AfterArray:
+            ReadAfterArray(c, where);
+            break;
         case State::AfterClose:
             ReadAfterClose(c, where);
             break;
@@ -168,13 +172,15 @@ void SourceReader::ReadHeader(char c, const TextPosition& where) {
             lexer_.SkipString(c, where);
             return;
         case ArrayHeader::Token::Opener:
-            Open(c);
+            OpenFromHeader(c, where);
             return;
         case ArrayHeader::Token::LiteralQuote:
             bare_ = true;
+            trailer_.ArrayOpensAt(where);
             OpenLiteral(c, false, where);
             return;
         case ArrayHeader::Token::LiteralLetter:
+            trailer_.ArrayOpensAt(where);
             BeginLetters(c, where, true);
             return;
     }
@@ -190,7 +196,14 @@ void SourceReader::ReadItemStart(char c, const TextPosition& where) {
         Close();
         return;
     }
-    if (!itemsRead_ && IsOneOf(c, syntax_.openers) && depth_ < closers_.size()) {
+    if (wrapDue_ != 0) {  // "new Uint8Array(" takes an array of the items, not a length
+        if (c != wrapDue_)
+            FailAt(where, "expected " + QuotedCharacter(wrapDue_) + ", found " + Describe(c));
+        wrapDue_ = 0;
+        Open(c);
+        return;
+    }
+    if (!itemsRead_ && mayWrap_ && IsOneOf(c, syntax_.openers) && depth_ < closers_.size()) {
         Open(c);
         return;
     }
@@ -331,6 +344,37 @@ void SourceReader::ReadClosing(char c, const TextPosition& where) {
     FailAt(where, "expected " + QuotedCharacter(Closer()) + ", found " + Describe(c));
 }
 
+// What stands after the array and could change its value (an operator, a call, an index,
+// a method) is refused; what ends the statement, or a line break before a word or a
+// closing bracket (Go, JavaScript and Python end a statement there), is not.
+void SourceReader::ReadAfterArray(char c, const TextPosition& where) {
+    if (IsBlank(c)) {
+        lineBreakAfterArray_ = lineBreakAfterArray_ || c == '\n';
+        return;
+    }
+    if (c == ';') {
+        EndStatement();
+        return;
+    }
+    if (lineBreakAfterArray_ && (IsWordCharacter(c) || c == ')' || c == '}')) {
+        EndStatement();
+        ReadCode(c, where);
+        return;
+    }
+    FailAt(where, Describe(c) + " after the array: only the array itself is read");
+}
+
+void SourceReader::EndStatement() {
+    if (!syntax_.manyArrays) {
+        state_ = State::Trailer;
+        return;
+    }
+    readArray_ = true;
+    state_ = State::Header;
+    itemsRead_ = false;
+    header_.AfterArray(';');
+}
+
 void SourceReader::ReadAfterClose(char c, const TextPosition& where) {
     if (IsBlank(c)) return;
     if (c == ';') {
@@ -354,6 +398,13 @@ void SourceReader::ReadTrailer(char c, const TextPosition& where) {
     }
 }
 
+void SourceReader::OpenFromHeader(char opener, const TextPosition& where) {
+    trailer_.ArrayOpensAt(where);
+    wrapDue_ = header_.WrapDue();
+    mayWrap_ = syntax_.arrayCalls.empty();
+    Open(opener);
+}
+
 void SourceReader::Open(char opener) {
     closers_[depth_++] = syntax_.closers[syntax_.openers.find(opener)];
     state_ = State::ItemStart;
@@ -362,13 +413,9 @@ void SourceReader::Open(char opener) {
 void SourceReader::Close() {
     if (--depth_ != 0) {
         state_ = State::Closing;
-    } else if (syntax_.manyArrays) {
-        readArray_ = true;
-        state_ = State::Header;
-        itemsRead_ = false;
-        header_.AfterArray(syntax_.closers[0]);
     } else {
-        state_ = syntax_.semicolonAfterClose ? State::AfterClose : State::Trailer;
+        state_ = syntax_.semicolonAfterClose ? State::AfterClose : State::AfterArray;
+        lineBreakAfterArray_ = false;
     }
 }
 
@@ -402,6 +449,9 @@ void SourceReader::EndInState(TextPosition end) {
             FailAt(end, "expected " + QuotedCharacter(Closer()) + atEnd);
         case State::AfterClose:
             FailAt(end, "expected \";\" after " + QuotedCharacter(syntax_.closers[0]) + atEnd);
+        case State::AfterArray:
+            if (syntax_.manyArrays) readArray_ = true;
+            return;
         case State::Trailer:
             return;
     }

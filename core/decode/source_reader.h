@@ -46,6 +46,7 @@ class SourceReader {
         Literal,     // a bytes or string literal's characters
         AfterItem,   // blanks, then "," or a closer (or, Python, the next literal)
         Closing,     // the closers of the wrappers around the array
+        AfterArray,  // blanks, then what ends the statement
         AfterClose,  // C: blanks, then ";"
         Trailer,     // declarations after the array
     };
@@ -60,6 +61,8 @@ class SourceReader {
     void ReadAfterItem(char c, const TextPosition& where);
     bool ReadBetweenLiterals(char c, const TextPosition& where);
     void ReadClosing(char c, const TextPosition& where);
+    void ReadAfterArray(char c, const TextPosition& where);
+    void EndStatement();
     void ReadAfterClose(char c, const TextPosition& where);
     void ReadTrailer(char c, const TextPosition& where);
     // Raises where the text may not end in the state it is in.
@@ -71,6 +74,7 @@ class SourceReader {
     void OpenLiteral(char quote, bool raw, TextPosition itemStart);
     void AddItem(std::uint8_t byte);
     void FlushHeldZero();
+    void OpenFromHeader(char opener, const TextPosition& where);
     void Open(char opener);
     void Close();
     char Closer() const { return closers_[depth_ - 1]; }
@@ -99,6 +103,9 @@ class SourceReader {
     bool bare_ = false;             // Python: literals without parentheses, to the line's end
     bool readArray_ = false;        // Java: an array has been read, of those that may follow
     bool heldZero_ = false;         // the one item 0 of an array that may stand for no bytes
+    char wrapDue_ = 0;              // the opener that must follow ("[" in "new Uint8Array(")
+    bool mayWrap_ = true;           // an opener may wrap the array in another
+    bool lineBreakAfterArray_ = false;
 
     TextCursor cursor_;
     std::uint8_t* out_ = nullptr;  // where the next byte goes

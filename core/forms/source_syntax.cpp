@@ -76,6 +76,8 @@ constexpr SourceSyntax Python() {
     syntax.quotes = "\"'";
     syntax.openers = "(";
     syntax.closers = ")";
+    syntax.arrayCalls = "(";  // not "x + (b'a')" nor "bytes.fromhex(...)"
+    syntax.lineEndsStatement = true;
     syntax.bytesLiterals = true;
     return syntax;
 }
@@ -85,6 +87,8 @@ constexpr SourceSyntax Go() {
     syntax.separatorAfterBase = true;
     syntax.quotes = "\"'`";
     syntax.rawQuotes = "`";
+    // Slices of bytes only: not []uint16, nor [4]byte, which pads to its length.
+    syntax.arrayCalls = "[]byte{|[]uint8{|[...]byte{|[...]uint8{";
     syntax.octalPrefix = true;
     syntax.leadingZero = LeadingZero::Octal;
     return syntax;
@@ -102,7 +106,7 @@ constexpr SourceSyntax Java() {
     // This program's Java form returns "new byte[] { ... }" from one method per part.
     syntax.opensAfter = "]";
     syntax.manyArrays = true;
-    syntax.arrayType = "byte[]";
+    syntax.arrayType = "=join()";
     syntax.leadingZero = LeadingZero::Octal;
     syntax.casts = true;
     syntax.negatives = true;
@@ -115,6 +119,8 @@ constexpr SourceSyntax Js() {
     syntax.rawQuotes = "`";  // template literals, skipped as raw strings are
     syntax.openers = "([";
     syntax.closers = ")]";
+    // Constructors of other typed arrays, and Buffer.alloc(size, fill), are not read.
+    syntax.arrayCalls = "[|new Uint8Array([|Uint8Array.from([|Uint8Array.of(|Buffer.from([";
     syntax.trailerForbids = "[";
     syntax.octalPrefix = true;
     syntax.leadingZero = LeadingZero::Refused;  // an error in modules and strict code

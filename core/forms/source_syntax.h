@@ -30,14 +30,23 @@ struct SourceSyntax {
     bool opensAfterEquals = true;
     // Characters after which an opener opens an array too, "=" or not (Java's "new byte[] {").
     std::string_view opensAfter;
+    // Where not empty: what may stand between the "=" and the items, blanks between words
+    // as one, "|" between them ("new Uint8Array(["). An opener after anything else is a
+    // call that makes something else ("Buffer.alloc(2, 7)"), passed over; an opener that
+    // only begins one of them must be followed by the rest.
+    std::string_view arrayCalls;
+    // Python: a line break ends a statement (an "=" before it does not open the array).
+    bool lineEndsStatement = false;
     std::string_view openers;
     std::string_view closers;
     // C: the array's "}" needs a ";", and text after it is declarations without braces.
     bool semicolonAfterClose = false;
-    // Characters that, after the array, can only begin a second one.
+    // Characters that, after the array, can only begin a second one; a second array opened
+    // as the first one was is refused too.
     std::string_view trailerForbids;
     // Java: every array in the text, in order, as the parts of one. A text without any must
-    // at least name the array's type (blanks aside), as this program's form for no bytes does.
+    // at least join no parts ("= join()", blanks aside), as this program's form for no bytes
+    // does: "byte[] d = new byte[4];" lists no bytes, and is not read as none.
     bool manyArrays = false;
     std::string_view arrayType;
     // C forbids an empty initialiser: our c-array form writes no bytes as the one item 0,

@@ -1,0 +1,104 @@
+// Byte arrays as other people and tools write them, each with the bytes its own language
+// gives (found with python3, node, go, gcc, rustc and javac when the row was added). The
+// reader gives those bytes, or refuses with a place: never other bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/decode/source_reader.h"
+#include "core/forms/source_syntax.h"
+#include "support/decode_outcome.h"
+
+namespace tarnwell {
+namespace {
+
+using test::Outcome;
+
+struct ForeignText {
+    const SourceSyntax* syntax;
+    std::string text;
+    std::string languageBytes;  // what the language makes of the text
+    std::string refusal;        // empty: the reader reads languageBytes
+};
+
+const std::vector<ForeignText> kForeignTexts = {
+    // Python: an operator, a slice or a comma after the array; a later call's argument; a
+    // second array; an expression before a literal.
+    {&kPythonSyntax, "d = (b\"ab\") + b\"cd\"", "abcd",
+     "line 1, column 13: \"+\" after the array: only the array itself is read."},
+    {&kPythonSyntax, "d = (b\"abc\")[1:]", "bc",
+     "line 1, column 13: \"[\" after the array: only the array itself is read."},
+    {&kPythonSyntax, "d = (b\"a\"),", "(a tuple)",
+     "line 1, column 11: \",\" after the array: only the array itself is read."},
+    {&kPythonSyntax, "x = 1\nprint(b\"hello\")\nd = b\"world\"\n", "world", ""},
+    {&kPythonSyntax, "x = 1\nd = x * 0 + (b\"ab\")\n", "(a TypeError)",
+     "line 3, column 1: expected a bytes literal, found the end of the text."},
+    {&kPythonSyntax, "d = (b\"ab\")  # two\nn = len(d)\nprint(d)\n", "ab", ""},
+    {&kPythonSyntax, "d = (b\"a\")\ne = (b\"b\")\n", "a",
+     "line 2, column 5: found a second array after the array at line 1, column 5: only one "
+     "array is read."},
+    // JavaScript: constructor calls whose argument is not the items; a method after the array,
+    // on the next line too; other typed arrays; a second array.
+    {&kJsSyntax, "const d = new Uint8Array(3);", std::string(3, '\0'),
+     "line 1, column 26: expected \"[\", found \"3\"."},
+    {&kJsSyntax, "const d = Buffer.alloc(2, 7);", "\x07\x07",
+     "line 1, column 30: expected \"[\", found the end of the text."},
+    {&kJsSyntax, "const d = Uint8Array.of([1]);", "\x01",
+     "line 1, column 25: expected a number, found \"[\"."},
+    {&kJsSyntax, "const d = new Uint16Array([1, 2]);", std::string("\x01\x00\x02\x00", 4),
+     "line 1, column 35: expected \"[\", found the end of the text."},
+    {&kJsSyntax, "const d = new Uint8Array([1, 2, 3]).subarray(1);", "\x02\x03",
+     "line 1, column 36: \".\" after the array: only the array itself is read."},
+    {&kJsSyntax, "const d = new Uint8Array([1, 2])\n  .map((x) => x * 2);", "\x02\x04",
+     "line 2, column 3: \".\" after the array: only the array itself is read."},
+    {&kJsSyntax, "const d = Uint8Array.of(1);\nconst e = Uint8Array.of(2);", "\x01",
+     "line 2, column 24: found a second array after the array at line 1, column 24: only one "
+     "array is read."},
+    {&kJsSyntax, "const d = Buffer.from([1, 2])\nmodule.exports = d;\n", "\x01\x02", ""},
+    {&kJsSyntax, "const d = new Uint8Array();", "", ""},
+    // Go: a call or a slice around the array; other element types; a fixed length, which
+    // pads; a var block.
+    {&kGoSyntax, "var d = append([]byte{1}, 2, 3)", "\x01\x02\x03",
+     "line 1, column 32: expected \"{\", found the end of the text."},
+    {&kGoSyntax, "var d = []byte{1, 2, 3}[1:]", "\x02\x03",
+     "line 1, column 24: \"[\" after the array: only the array itself is read."},
+    {&kGoSyntax, "var d = []uint16{1, 2}", std::string("\x01\x00\x02\x00", 4),
+     "line 1, column 23: expected \"{\", found the end of the text."},
+    {&kGoSyntax, "var d = [4]byte{1, 2}", std::string("\x01\x02\x00\x00", 4),
+     "line 1, column 22: expected \"{\", found the end of the text."},
+    {&kGoSyntax, "var (\n\td = [...]byte{1, 2}\n)\n", "\x01\x02", ""},
+    // Java: an array of a length only; a method after the array.
+    {&kJavaSyntax, "class J { static byte[] d = new byte[4]; }", std::string(4, '\0'),
+     "line 1, column 43: expected \"{\", found the end of the text."},
+    {&kJavaSyntax, "class J { static byte[] d = new byte[] {1, 2}.clone(); }", "\x01\x02",
+     "line 1, column 46: \".\" after the array: only the array itself is read."},
+    // Rust: a method after the array; a declaration after it that reads it.
+    {&kRustSyntax, "static D: [u8; 2] = [1, 2];\nstatic N: usize = D.len();", "\x01\x02", ""},
+    {&kRustSyntax, "let d: [u8; 2] = [1, 2].map(|x| x * 2);", "\x02\x04",
+     "line 1, column 24: \".\" after the array: only the array itself is read."},
+    // C: one item 0 followed by any declaration "= 0;" is the byte 0; only our own
+    // "NAME_len = 0;" says that it stood for no bytes.
+    {&kCArraySyntax, "const unsigned char d[] = { 0 };\nint flags = 0;\n", std::string(1, '\0'),
+     ""},
+};
+
+TEST(ForeignTexts, ReadAsTheLanguageDoesOrRefusedWithAPlace) {
+    for (const auto& row : kForeignTexts) {
+        SCOPED_TRACE(std::string(row.syntax->language) + " " + ::testing::PrintToString(row.text));
+        const Outcome whole =
+            test::DecodeOutcome<SourceReader>(row.text, {}, *row.syntax, ItemPrefix());
+        if (row.refusal.empty())
+            EXPECT_EQ(whole, (Outcome{row.languageBytes, ""}));
+        else
+            EXPECT_EQ(whole.error, row.refusal);
+        // A character at a time, the same.
+        std::vector<std::size_t> every;
+        for (std::size_t cut = 1; cut < row.text.size(); ++cut) every.push_back(cut);
+        EXPECT_EQ(test::DecodeOutcome<SourceReader>(row.text, every, *row.syntax, ItemPrefix()),
+                  whole);
+    }
+}
+
+}  // namespace
+}  // namespace tarnwell
