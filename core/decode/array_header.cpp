@@ -19,6 +19,7 @@ ArrayHeader::Token ArrayHeader::Read(char c) {
     const bool afterWord = afterWord_;
     afterWord_ = IsWordCharacter(c);
     const char lastToken = lastToken_;
+    ReadWord(c, lastToken);
     if (IsBlank(c)) {
         blankInCall_ = true;
         if (c == '\n' && syntax_.lineEndsStatement) sawEquals_ = false;
@@ -34,9 +35,14 @@ ArrayHeader::Token ArrayHeader::Read(char c) {
         call_.clear();
     } else if (c == ';') {
         sawEquals_ = false;
+        if (brackets_ == 0) EndDeclaration();  // not Rust's "[u8; 3]"
     } else if (IsOneOf(c, syntax_.openers) && (sawEquals_ || !syntax_.opensAfterEquals ||
                                                IsOneOf(lastToken, syntax_.opensAfter))) {
         if (OpensArray()) return Token::Opener;
+        if (c == '{') EndDeclaration();
+        return Token::PassedOver;
+    } else if (c == '{' || c == '}') {
+        EndDeclaration();
     } else if (sawEquals_ && !afterWord && IsOneOf(c, syntax_.literalLetters) &&
                (syntax_.bytesLiterals || LiteralOpensHere())) {
         // Python: the literal is the value only where it follows the "=" ("x + b'a'" is not).
@@ -81,11 +87,40 @@ void ArrayHeader::AddToCall(char c) {
     call_ += c;
 }
 
-// Where the language lists what may stand before the items: the opener just read ends one
-// of them, or begins one whose last opener must follow. Anything else is a call that makes
+// A word ends at the first character that is not a word's: what it says of the element type.
+void ArrayHeader::ReadWord(char c, char lastToken) {
+    if (IsWordCharacter(c)) {
+        if (word_.size() <= kLongestCall) word_ += c;
+        return;
+    }
+    if (!word_.empty()) {
+        if (!syntax_.byteTypeBeforeBracket && IsListed(syntax_.byteTypes, word_)) byteType_ = true;
+        if (IsListed(syntax_.otherTypes, word_)) otherType_ = true;
+        lastWord_.swap(word_);
+        word_.clear();
+    }
+    if (c == '[' && brackets_ != UINT8_MAX) ++brackets_;
+    if (c == ']' && brackets_ != 0) --brackets_;
+    if (c == '[' && syntax_.byteTypeBeforeBracket)
+        byteType_ = IsWordCharacter(lastToken) && IsListed(syntax_.byteTypes, lastWord_);
+}
+
+void ArrayHeader::EndDeclaration() {
+    brackets_ = 0;
+    byteType_ = false;
+    otherType_ = false;
+}
+
+// Whether the opener just read opens the array: not in a declaration of another element
+// type; and where the language lists what may stand before the items, where it ends one of
+// them, or begins one whose last opener must follow. Anything else is a call that makes
 // something else, and no "=" before it opens the array.
 bool ArrayHeader::OpensArray() {
     wrapDue_ = 0;
+    if (otherType_ || (!syntax_.byteTypes.empty() && !byteType_)) {
+        sawEquals_ = false;
+        return false;
+    }
     if (syntax_.arrayCalls.empty()) return true;
     std::string_view calls = syntax_.arrayCalls;
     while (!calls.empty()) {

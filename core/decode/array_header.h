@@ -17,6 +17,7 @@ class ArrayHeader {
         Other,
         String,         // opens a string, skipped whole
         Opener,         // opens the array
+        PassedOver,     // would open it, but in a call or a type whose array is not read
         LiteralQuote,   // opens a string literal that is the array (C's "char x[] = \"...\"")
         LiteralLetter,  // may begin the letters of a literal that is the array (b"...")
     };
@@ -42,6 +43,8 @@ class ArrayHeader {
   private:
     void Remember(char c);
     void AddToCall(char c);
+    void ReadWord(char c, char lastToken);
+    void EndDeclaration();
     bool OpensArray();
 
     const SourceSyntax& syntax_;
@@ -55,6 +58,13 @@ class ArrayHeader {
     std::string call_;
     bool blankInCall_ = false;
     char wrapDue_ = 0;
+    // The declaration's words: the one being read (its first characters), the last one, and
+    // what they said of the element type.
+    std::string word_;
+    std::string lastWord_;
+    bool byteType_ = false;
+    bool otherType_ = false;
+    std::uint8_t brackets_ = 0;  // "[" not yet closed in it
 };
 
 }  // namespace tarnwell

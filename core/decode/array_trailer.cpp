@@ -20,6 +20,7 @@ ArrayTrailer::Token ArrayTrailer::Read(char c, const TextPosition& where) {
                 FailSecondArray(where, "found a second array");
             return Token::String;
         case ArrayHeader::Token::Other:
+        case ArrayHeader::Token::PassedOver:
         case ArrayHeader::Token::LiteralLetter:
             break;
     }

@@ -19,6 +19,14 @@
 
 namespace tarnwell {
 
+namespace {
+
+constexpr char kPassedOver[] =
+    "opens no array of bytes that is read (an array of another type, or one a call makes), "
+    "and no other array follows";
+
+}  // namespace
+
 SourceReader::SourceReader(const SourceSyntax& syntax, ItemPrefix prefix)
     : syntax_(syntax),
       prefix_(std::move(prefix)),
@@ -173,6 +181,11 @@ void SourceReader::ReadHeader(char c, const TextPosition& where) {
             return;
         case ArrayHeader::Token::Opener:
             OpenFromHeader(c, where);
+            return;
+        case ArrayHeader::Token::PassedOver:
+            if (passedOver_ != 0) return;
+            passedOver_ = c;
+            passedOverAt_ = where;
             return;
         case ArrayHeader::Token::LiteralQuote:
             bare_ = true;
@@ -428,6 +441,8 @@ void SourceReader::EndInState(TextPosition end) {
     switch (state_) {
         case State::Header:
             if (syntax_.manyArrays && (readArray_ || header_.NamedArrayType())) return;
+            if (passedOver_)
+                FailAt(passedOverAt_, QuotedCharacter(passedOver_) + " " + kPassedOver);
             FailAt(end, "expected " + ExpectedOpening() + atEnd);
         case State::ItemStart:
             if (syntax_.bytesLiterals) FailAt(end, "expected a bytes literal" + atEnd);

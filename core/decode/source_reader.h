@@ -106,6 +106,8 @@ class SourceReader {
     char wrapDue_ = 0;              // the opener that must follow ("[" in "new Uint8Array(")
     bool mayWrap_ = true;           // an opener may wrap the array in another
     bool lineBreakAfterArray_ = false;
+    char passedOver_ = 0;  // the first opener passed over, at passedOverAt_
+    TextPosition passedOverAt_;
 
     TextCursor cursor_;
     std::uint8_t* out_ = nullptr;  // where the next byte goes

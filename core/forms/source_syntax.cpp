@@ -28,6 +28,11 @@ constexpr SourceSyntax C(std::string_view language) {
     syntax.opensAfterEquals = false;
     syntax.semicolonAfterClose = true;
     syntax.trailerForbids = "{}";
+    // Not "unsigned char" nor "uint8_t", which any typedef can stand for ("BYTE"), but the
+    // types of wider elements.
+    syntax.otherTypes =
+        "short int long float double bool wchar_t char16_t char32_t int16_t uint16_t int32_t "
+        "uint32_t int64_t uint64_t size_t";
     syntax.leadingZero = LeadingZero::Octal;
     syntax.digitSeparator = '\'';  // C++14 and C23
     return syntax;
@@ -63,6 +68,7 @@ constexpr SourceSyntax Rust() {
     syntax.openers = "[";  // the first "[" may be the type's
     syntax.closers = "]";
     syntax.trailerForbids = "[";
+    syntax.byteTypes = "u8";  // "let d = [1, 2]" is of i32
     syntax.octalPrefix = true;
     syntax.separatorAtEnds = true;
     syntax.suffixCaseMatters = true;
@@ -96,6 +102,8 @@ constexpr SourceSyntax Go() {
 
 constexpr SourceSyntax CSharp() {
     SourceSyntax syntax = CFamily("C#", "u l ul lu");
+    syntax.byteTypes = "byte";  // not sbyte[], nor ushort[]
+    syntax.byteTypeBeforeBracket = true;
     syntax.separatorAfterBase = true;
     syntax.casts = true;
     return syntax;
@@ -105,6 +113,8 @@ constexpr SourceSyntax Java() {
     SourceSyntax syntax = CFamily("Java", "l");
     // This program's Java form returns "new byte[] { ... }" from one method per part.
     syntax.opensAfter = "]";
+    syntax.byteTypes = "byte";  // not int[], nor short[]
+    syntax.byteTypeBeforeBracket = true;
     syntax.manyArrays = true;
     syntax.arrayType = "=join()";
     syntax.leadingZero = LeadingZero::Octal;

@@ -35,6 +35,13 @@ struct SourceSyntax {
     // call that makes something else ("Buffer.alloc(2, 7)"), passed over; an opener that
     // only begins one of them must be followed by the rest.
     std::string_view arrayCalls;
+    // The element type, as its words in the declaration (from its last ";", "{" or "}") tell
+    // it: where byteTypes is not empty, one of them must name it, right before the last "["
+    // where byteTypeBeforeBracket ("byte[]"), anywhere else ("[u8; 3]"); none of otherTypes
+    // may stand in it ("short d[]"). A declaration of any other type is passed over.
+    std::string_view byteTypes;
+    bool byteTypeBeforeBracket = false;
+    std::string_view otherTypes;
     // Python: a line break ends a statement (an "=" before it does not open the array).
     bool lineEndsStatement = false;
     std::string_view openers;

@@ -1,6 +1,7 @@
 // Byte arrays as other people and tools write them, each with the bytes its own language
-// gives (found with python3, node, go, gcc, rustc and javac when the row was added). The
-// reader gives those bytes, or refuses with a place: never other bytes.
+// gives (found with python3, node, go, gcc, rustc and javac when the row was added; wider
+// elements as their bytes in memory on x86-64). The reader gives those bytes, or refuses
+// with a place: never other bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,7 +34,9 @@ const std::vector<ForeignText> kForeignTexts = {
      "line 1, column 11: \",\" after the array: only the array itself is read."},
     {&kPythonSyntax, "x = 1\nprint(b\"hello\")\nd = b\"world\"\n", "world", ""},
     {&kPythonSyntax, "x = 1\nd = x * 0 + (b\"ab\")\n", "(a TypeError)",
-     "line 3, column 1: expected a bytes literal, found the end of the text."},
+     "line 2, column 13: \"(\" opens no array of bytes that is read (an array of another type, or "
+     "one a call makes), "
+     "and no other array follows."},
     {&kPythonSyntax, "d = (b\"ab\")  # two\nn = len(d)\nprint(d)\n", "ab", ""},
     {&kPythonSyntax, "d = (b\"a\")\ne = (b\"b\")\n", "a",
      "line 2, column 5: found a second array after the array at line 1, column 5: only one "
@@ -43,11 +46,15 @@ const std::vector<ForeignText> kForeignTexts = {
     {&kJsSyntax, "const d = new Uint8Array(3);", std::string(3, '\0'),
      "line 1, column 26: expected \"[\", found \"3\"."},
     {&kJsSyntax, "const d = Buffer.alloc(2, 7);", "\x07\x07",
-     "line 1, column 30: expected \"[\", found the end of the text."},
+     "line 1, column 23: \"(\" opens no array of bytes that is read (an array of another type, or "
+     "one a call makes), "
+     "and no other array follows."},
     {&kJsSyntax, "const d = Uint8Array.of([1]);", "\x01",
      "line 1, column 25: expected a number, found \"[\"."},
     {&kJsSyntax, "const d = new Uint16Array([1, 2]);", std::string("\x01\x00\x02\x00", 4),
-     "line 1, column 35: expected \"[\", found the end of the text."},
+     "line 1, column 26: \"(\" opens no array of bytes that is read (an array of another type, or "
+     "one a call makes), "
+     "and no other array follows."},
     {&kJsSyntax, "const d = new Uint8Array([1, 2, 3]).subarray(1);", "\x02\x03",
      "line 1, column 36: \".\" after the array: only the array itself is read."},
     {&kJsSyntax, "const d = new Uint8Array([1, 2])\n  .map((x) => x * 2);", "\x02\x04",
@@ -60,20 +67,62 @@ const std::vector<ForeignText> kForeignTexts = {
     // Go: a call or a slice around the array; other element types; a fixed length, which
     // pads; a var block.
     {&kGoSyntax, "var d = append([]byte{1}, 2, 3)", "\x01\x02\x03",
-     "line 1, column 32: expected \"{\", found the end of the text."},
+     "line 1, column 22: \"{\" opens no array of bytes that is read (an array of another type, or "
+     "one a call makes), "
+     "and no other array follows."},
     {&kGoSyntax, "var d = []byte{1, 2, 3}[1:]", "\x02\x03",
      "line 1, column 24: \"[\" after the array: only the array itself is read."},
     {&kGoSyntax, "var d = []uint16{1, 2}", std::string("\x01\x00\x02\x00", 4),
-     "line 1, column 23: expected \"{\", found the end of the text."},
+     "line 1, column 17: \"{\" opens no array of bytes that is read (an array of another type, or "
+     "one a call makes), "
+     "and no other array follows."},
     {&kGoSyntax, "var d = [4]byte{1, 2}", std::string("\x01\x02\x00\x00", 4),
-     "line 1, column 22: expected \"{\", found the end of the text."},
+     "line 1, column 16: \"{\" opens no array of bytes that is read (an array of another type, or "
+     "one a call makes), "
+     "and no other array follows."},
     {&kGoSyntax, "var (\n\td = [...]byte{1, 2}\n)\n", "\x01\x02", ""},
     // Java: an array of a length only; a method after the array.
     {&kJavaSyntax, "class J { static byte[] d = new byte[4]; }", std::string(4, '\0'),
      "line 1, column 43: expected \"{\", found the end of the text."},
     {&kJavaSyntax, "class J { static byte[] d = new byte[] {1, 2}.clone(); }", "\x01\x02",
      "line 1, column 46: \".\" after the array: only the array itself is read."},
-    // Rust: a method after the array; a declaration after it that reads it.
+    {&kJavaSyntax, "class J { static final int[] D = {1, 2}; }", "(ints 1, 2)",
+     "line 1, column 34: \"{\" opens no array of bytes that is read (an array of another type, or "
+     "one a call makes), "
+     "and no other array follows."},
+    {&kJavaSyntax, "class J { static short[] d = new short[] {1, 2}; }", "(shorts 1, 2)",
+     "line 1, column 42: \"{\" opens no array of bytes that is read (an array of another type, or "
+     "one a call makes), "
+     "and no other array follows."},
+    // C#, C and C++: elements wider than a byte; an array in a function.
+    {&kCSharpSyntax, "class C { static readonly ushort[] D = {1, 2}; }",
+     std::string("\x01\x00\x02\x00", 4),
+     "line 1, column 40: \"{\" opens no array of bytes that is read (an array of another type, or "
+     "one a call makes), "
+     "and no other array follows."},
+    {&kCSyntax, "short d[] = {1, 2};", std::string("\x01\x00\x02\x00", 4),
+     "line 1, column 13: \"{\" opens no array of bytes that is read (an array of another type, or "
+     "one a call makes), "
+     "and no other array follows."},
+    {&kCppSyntax, "#include <array>\nstd::array<int, 2> d = {1, 2};",
+     std::string("\x01\x00\x00\x00\x02\x00\x00\x00", 8),
+     "line 2, column 24: \"{\" opens no array of bytes that is read (an array of another type, or "
+     "one a call makes), "
+     "and no other array follows."},
+    {&kCArraySyntax, "int main(void) {\n  static const unsigned char d[] = {1, 2};\n}\n",
+     "\x01\x02",
+     "line 3, column 1: found \"}\" after the array at line 2, column 36: only one "
+     "array is read."},
+    // Rust: a method after the array; a declaration after it that reads it; wider elements,
+    // as written or as inferred.
+    {&kRustSyntax, "static D: [u16; 2] = [1, 2];", std::string("\x01\x00\x02\x00", 4),
+     "line 1, column 22: \"[\" opens no array of bytes that is read (an array of another type, or "
+     "one a call makes), "
+     "and no other array follows."},
+    {&kRustSyntax, "let d = [1, 2];", std::string("\x01\x00\x00\x00\x02\x00\x00\x00", 8),
+     "line 1, column 9: \"[\" opens no array of bytes that is read (an array of another type, or "
+     "one a call makes), "
+     "and no other array follows."},
     {&kRustSyntax, "static D: [u8; 2] = [1, 2];\nstatic N: usize = D.len();", "\x01\x02", ""},
     {&kRustSyntax, "let d: [u8; 2] = [1, 2].map(|x| x * 2);", "\x02\x04",
      "line 1, column 24: \".\" after the array: only the array itself is read."},
