@@ -13,6 +13,19 @@ namespace {
 // Longer than any of the calls that make an array: what runs on past it is none of them.
 constexpr std::size_t kLongestCall = 32;
 
+// Java: N where `word` is "partN", the name of our Java form's methods; else -1.
+std::int64_t PartNumber(std::string_view word) {
+    constexpr std::string_view kPart = "part";
+    if (!word.starts_with(kPart) || word.size() == kPart.size() || word.size() > kPart.size() + 9)
+        return -1;
+    std::int64_t number = 0;
+    for (char c : word.substr(kPart.size())) {
+        if (!IsDecimalDigit(c)) return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
 }  // namespace
 
 ArrayHeader::Token ArrayHeader::Read(char c) {
@@ -29,12 +42,17 @@ ArrayHeader::Token ArrayHeader::Read(char c) {
     }
     if (IsOneOf(c, syntax_.literalQuotes) && LiteralOpensHere()) return Token::LiteralQuote;
     if (IsOneOf(c, syntax_.quotes)) return Token::String;
+    if (syntax_.manyArrays && c == '(' && IsWordCharacter(lastToken)) {
+        part_ = PartNumber(lastWord_);
+        if (part_ >= 0 && sawEquals_) return Token::PartCall;
+    }
     if (c == '=') {
         sawEquals_ = true;
         tokenBeforeEquals_ = lastToken;
         call_.clear();
     } else if (c == ';') {
         sawEquals_ = false;
+        part_ = -1;
         if (brackets_ == 0) EndDeclaration();  // not Rust's "[u8; 3]"
     } else if (IsOneOf(c, syntax_.openers) && (sawEquals_ || !syntax_.opensAfterEquals ||
                                                IsOneOf(lastToken, syntax_.opensAfter))) {
@@ -65,6 +83,7 @@ bool ArrayHeader::OnlyLiteralLetters() const {
 
 void ArrayHeader::AfterArray(char closer) {
     sawEquals_ = false;
+    part_ = -1;
     lastToken_ = closer;
     call_.clear();
 }

@@ -18,6 +18,7 @@ class ArrayHeader {
         String,         // opens a string, skipped whole
         Opener,         // opens the array
         PassedOver,     // would open it, but in a call or a type whose array is not read
+        PartCall,       // Java: the "(" of "partN(" after an "=", as BYTES joins the parts
         LiteralQuote,   // opens a string literal that is the array (C's "char x[] = \"...\"")
         LiteralLetter,  // may begin the letters of a literal that is the array (b"...")
     };
@@ -34,6 +35,9 @@ class ArrayHeader {
     void AfterArray(char closer);
     // Whether the header named the array's type (Java's "byte[]").
     bool NamedArrayType() const { return namedArrayType_; }
+    // Java: the N of the method "partN()" whose body this is, or of the part just called
+    // (PartCall); -1 where none.
+    std::int64_t Part() const { return part_; }
     // The opener that must follow the one just read ("[" after "new Uint8Array("), if any.
     char WrapDue() const { return wrapDue_; }
     // Whether the text since the "=" is only letters that may begin a bytes literal ("rb"),
@@ -65,6 +69,7 @@ class ArrayHeader {
     bool byteType_ = false;
     bool otherType_ = false;
     std::uint8_t brackets_ = 0;  // "[" not yet closed in it
+    std::int64_t part_ = -1;
 };
 
 }  // namespace tarnwell

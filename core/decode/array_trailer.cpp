@@ -10,17 +10,19 @@
 namespace tarnwell {
 
 ArrayTrailer::Token ArrayTrailer::Read(char c, const TextPosition& where) {
-    if (IsOneOf(c, syntax_.trailerForbids)) FailSecondArray(where, "found " + Describe(c));
+    if (IsOneOf(c, syntax_.trailerForbids))
+        FailSecondArray(where, "found " + Describe(c), arrayAt_);
     switch (next_.Read(c)) {
         case ArrayHeader::Token::Opener:
         case ArrayHeader::Token::LiteralQuote:
-            FailSecondArray(where, "found a second array");
+            FailSecondArray(where, "found a second array", arrayAt_);
         case ArrayHeader::Token::String:
             if (syntax_.bytesLiterals && next_.OnlyLiteralLetters())
-                FailSecondArray(where, "found a second array");
+                FailSecondArray(where, "found a second array", arrayAt_);
             return Token::String;
         case ArrayHeader::Token::Other:
         case ArrayHeader::Token::PassedOver:
+        case ArrayHeader::Token::PartCall:
         case ArrayHeader::Token::LiteralLetter:
             break;
     }
@@ -35,9 +37,10 @@ ArrayTrailer::Token ArrayTrailer::Read(char c, const TextPosition& where) {
     return lengthOfZero ? Token::LengthOfZero : Token::Other;
 }
 
-void ArrayTrailer::FailSecondArray(const TextPosition& where, const std::string& found) const {
-    FailAt(where, found + " after the array at line " + std::to_string(arrayAt_.line) +
-                      ", column " + std::to_string(arrayAt_.column) + ": only one array is read");
+void FailSecondArray(const TextPosition& where, const std::string& found,
+                     const TextPosition& first) {
+    FailAt(where, found + " after the array at line " + std::to_string(first.line) + ", column " +
+                      std::to_string(first.column) + ": only one array is read");
 }
 
 }  // namespace tarnwell

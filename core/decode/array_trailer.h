@@ -31,13 +31,15 @@ class ArrayTrailer {
     Token Read(char c, const TextPosition& where);
 
   private:
-    [[noreturn]] void FailSecondArray(const TextPosition& where, const std::string& found) const;
-
     const SourceSyntax& syntax_;
     ArrayHeader next_;  // the text after the array, read as if another array could follow
     TextPosition arrayAt_;
     std::array<char, 6> tail_{};  // the last characters but blanks
     bool firstStatement_ = true;
 };
+
+// Raises: `found` (a second array) at `where`, after the array that opened at `first`.
+[[noreturn]] void FailSecondArray(const TextPosition& where, const std::string& found,
+                                  const TextPosition& first);
 
 }  // namespace tarnwell

@@ -24,6 +24,7 @@ namespace {
 constexpr char kPassedOver[] =
     "opens no array of bytes that is read (an array of another type, or one a call makes), "
     "and no other array follows";
+constexpr char kPartsInOrder[] = "the parts are read in the order BYTES joins them, from part0";
 
 }  // namespace
 
@@ -181,6 +182,9 @@ void SourceReader::ReadHeader(char c, const TextPosition& where) {
             return;
         case ArrayHeader::Token::Opener:
             OpenFromHeader(c, where);
+            return;
+        case ArrayHeader::Token::PartCall:
+            JoinPart(header_.Part(), where);
             return;
         case ArrayHeader::Token::PassedOver:
             if (passedOver_ != 0) return;
@@ -413,9 +417,38 @@ void SourceReader::ReadTrailer(char c, const TextPosition& where) {
 
 void SourceReader::OpenFromHeader(char opener, const TextPosition& where) {
     trailer_.ArrayOpensAt(where);
+    if (syntax_.manyArrays) TakePart(header_.Part(), where);
     wrapDue_ = header_.WrapDue();
     mayWrap_ = syntax_.arrayCalls.empty();
     Open(opener);
+}
+
+// Java: our form's parts, part0, part1, ..., are read in that order, as BYTES joins them;
+// another array is the only one.
+void SourceReader::TakePart(std::int64_t part, const TextPosition& where) {
+    if (partsRead_ != 0 && (loneArray_ || part < 0))
+        FailSecondArray(where, "found a second array", arrayAt_);
+    if (part >= 0 && part != partsRead_)
+        FailAt(where, "found part" + std::to_string(part) + " where part" +
+                          std::to_string(partsRead_) + " is due: " + kPartsInOrder);
+    if (partsRead_ == 0) {
+        arrayAt_ = where;
+        loneArray_ = part < 0;
+    }
+    ++partsRead_;
+}
+
+void SourceReader::JoinPart(std::int64_t part, const TextPosition& where) {
+    if (part != partsJoined_)
+        FailAt(where, "BYTES joins part" + std::to_string(part) + " where part" +
+                          std::to_string(partsJoined_) + " is due: " + kPartsInOrder);
+    ++partsJoined_;
+}
+
+void SourceReader::CheckJoin(const TextPosition& end) const {
+    if (partsJoined_ != 0 && partsJoined_ != partsRead_)
+        FailAt(end, "BYTES joins " + std::to_string(partsJoined_) + " of the " +
+                        std::to_string(partsRead_) + " parts: " + kPartsInOrder);
 }
 
 void SourceReader::Open(char opener) {
@@ -438,6 +471,7 @@ void SourceReader::EndInState(TextPosition end) {
         if (state_ == State::Header) FailAt(end, "expected " + ExpectedOpening() + atEnd);
         lexer_.FailNotClosed();
     }
+    if (syntax_.manyArrays) CheckJoin(end);
     switch (state_) {
         case State::Header:
             if (syntax_.manyArrays && (readArray_ || header_.NamedArrayType())) return;

@@ -75,6 +75,9 @@ class SourceReader {
     void AddItem(std::uint8_t byte);
     void FlushHeldZero();
     void OpenFromHeader(char opener, const TextPosition& where);
+    void TakePart(std::int64_t part, const TextPosition& where);
+    void JoinPart(std::int64_t part, const TextPosition& where);
+    void CheckJoin(const TextPosition& end) const;
     void Open(char opener);
     void Close();
     char Closer() const { return closers_[depth_ - 1]; }
@@ -106,6 +109,12 @@ class SourceReader {
     char wrapDue_ = 0;              // the opener that must follow ("[" in "new Uint8Array(")
     bool mayWrap_ = true;           // an opener may wrap the array in another
     bool lineBreakAfterArray_ = false;
+    // Java: the arrays read, whether the first was not one of our form's parts, where it
+    // opened, and the parts that BYTES joins.
+    std::uint32_t partsRead_ = 0;
+    bool loneArray_ = false;
+    TextPosition arrayAt_;
+    std::uint32_t partsJoined_ = 0;
     char passedOver_ = 0;  // the first opener passed over, at passedOverAt_
     TextPosition passedOverAt_;
 

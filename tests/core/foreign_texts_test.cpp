@@ -23,6 +23,20 @@ struct ForeignText {
     std::string refusal;        // empty: the reader reads languageBytes
 };
 
+// Our Java form, edited: the parts declared in another order, or joined in another order.
+constexpr char kSwappedParts[] =
+    "final class d {\n"
+    "  static byte[] part1() { return new byte[] {2}; }\n"
+    "  static byte[] part0() { return new byte[] {1}; }\n"
+    "  static final byte[] BYTES = join(part0(), part1());\n"
+    "}\n";
+constexpr char kSwappedJoin[] =
+    "final class d {\n"
+    "  static byte[] part0() { return new byte[] {1}; }\n"
+    "  static byte[] part1() { return new byte[] {2}; }\n"
+    "  static final byte[] BYTES = join(part1(), part0());\n"
+    "}\n";
+
 const std::vector<ForeignText> kForeignTexts = {
     // Python: an operator, a slice or a comma after the array; a later call's argument; a
     // second array; an expression before a literal.
@@ -86,6 +100,16 @@ const std::vector<ForeignText> kForeignTexts = {
      "line 1, column 43: expected \"{\", found the end of the text."},
     {&kJavaSyntax, "class J { static byte[] d = new byte[] {1, 2}.clone(); }", "\x01\x02",
      "line 1, column 46: \".\" after the array: only the array itself is read."},
+    // Java: two arrays; our form's parts in another order than BYTES joins them.
+    {&kJavaSyntax, "class J { static final byte[] A = {1}; static final byte[] B = {2}; }", "\x01",
+     "line 1, column 64: found a second array after the array at line 1, column 35: "
+     "only one array is read."},
+    {&kJavaSyntax, kSwappedParts, "\x01\x02",
+     "line 2, column 45: found part1 where part0 is due: the parts are read in the order BYTES "
+     "joins them, from part0."},
+    {&kJavaSyntax, kSwappedJoin, "\x02\x01",
+     "line 4, column 41: BYTES joins part1 where part0 is due: the parts are read in the order "
+     "BYTES joins them, from part0."},
     {&kJavaSyntax, "class J { static final int[] D = {1, 2}; }", "(ints 1, 2)",
      "line 1, column 34: \"{\" opens no array of bytes that is read (an array of another type, or "
      "one a call makes), "
