@@ -33,6 +33,7 @@ ArrayHeader::Token ArrayHeader::Read(char c) {
     afterWord_ = IsWordCharacter(c);
     const char lastToken = lastToken_;
     ReadWord(c, lastToken);
+    if (syntax_.declaredLengths) ReadLength(c);
     if (IsBlank(c)) {
         blankInCall_ = true;
         if (c == '\n' && syntax_.lineEndsStatement) sawEquals_ = false;
@@ -124,7 +125,37 @@ void ArrayHeader::ReadWord(char c, char lastToken) {
         byteType_ = IsWordCharacter(lastToken) && IsListed(syntax_.byteTypes, lastWord_);
 }
 
+// Digits alone in brackets, or between "," and ">", declare a length; any other text in the
+// brackets leaves the length unknown ("d[N]").
+void ArrayHeader::ReadLength(char c) {
+    if (IsBlank(c)) return;
+    if (c == '[' || c == ',') {
+        readingDigits_ = true;
+        onlyDigits_ = true;
+        digits_ = -1;
+        return;
+    }
+    if (!readingDigits_) return;
+    if (IsDecimalDigit(c) && onlyDigits_) {
+        digits_ = std::min<std::int64_t>((digits_ < 0 ? 0 : digits_) * 10 + (c - '0'), 1LL << 40);
+        return;
+    }
+    if (c == ']' || c == '>') {
+        readingDigits_ = false;
+        if (!onlyDigits_ || digits_ < 0) {
+            if (c == ']') declaredUnknown_ = true;
+            return;
+        }
+        declared_ = std::min<std::int64_t>((declared_ < 0 ? 1 : declared_) * digits_, 1LL << 40);
+        return;
+    }
+    onlyDigits_ = false;
+}
+
 void ArrayHeader::EndDeclaration() {
+    declared_ = -1;
+    declaredUnknown_ = false;
+    readingDigits_ = false;
     brackets_ = 0;
     byteType_ = false;
     otherType_ = false;

@@ -38,6 +38,9 @@ class ArrayHeader {
     // Java: the N of the method "partN()" whose body this is, or of the part just called
     // (PartCall); -1 where none.
     std::int64_t Part() const { return part_; }
+    // C: the number of bytes the declaration declares ("d[4]", "d[2][2]", "std::array<T, 4>"),
+    // or -1 where it declares none, or one not written in digits.
+    std::int64_t DeclaredLength() const { return declaredUnknown_ ? -1 : declared_; }
     // The opener that must follow the one just read ("[" after "new Uint8Array("), if any.
     char WrapDue() const { return wrapDue_; }
     // Whether the text since the "=" is only letters that may begin a bytes literal ("rb"),
@@ -49,6 +52,7 @@ class ArrayHeader {
     void AddToCall(char c);
     void ReadWord(char c, char lastToken);
     void EndDeclaration();
+    void ReadLength(char c);
     bool OpensArray();
 
     const SourceSyntax& syntax_;
@@ -70,6 +74,12 @@ class ArrayHeader {
     bool otherType_ = false;
     std::uint8_t brackets_ = 0;  // "[" not yet closed in it
     std::int64_t part_ = -1;
+    // The digits in the brackets, or after the "," of "std::array<T, N>", being read.
+    std::int64_t declared_ = -1;
+    bool declaredUnknown_ = false;
+    std::int64_t digits_ = 0;
+    bool onlyDigits_ = false;
+    bool readingDigits_ = false;
 };
 
 }  // namespace tarnwell

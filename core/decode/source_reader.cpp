@@ -24,6 +24,9 @@ namespace {
 constexpr char kPassedOver[] =
     "opens no array of bytes that is read (an array of another type, or one a call makes), "
     "and no other array follows";
+constexpr char kPadded[] =
+    ": the compiler pads it with zeros, and only arrays that list all their bytes are read";
+constexpr char kTooLong[] = ": more than it holds, which the compiler refuses";
 constexpr char kPartsInOrder[] = "the parts are read in the order BYTES joins them, from part0";
 
 }  // namespace
@@ -44,6 +47,7 @@ SourceReader::SourceReader(const SourceSyntax& syntax, ItemPrefix prefix)
 
 std::size_t SourceReader::Decode(std::string_view text, std::uint8_t* bytes) {
     out_ = bytes;
+    chunkOut_ = bytes;
     cursor_.BeginChunk(text.data());
     const char* at = text.data();
     const char* const end = at + text.size();
@@ -68,6 +72,7 @@ std::size_t SourceReader::Decode(std::string_view text, std::uint8_t* bytes) {
         throw;
     }
     cursor_.EndChunk(text.size());
+    bytesBefore_ += static_cast<std::uint64_t>(out_ - bytes);
     // An octal escape ends with the character after it, which may list a byte too.
     assert(static_cast<std::size_t>(out_ - bytes) <= text.size() + 1);
     return static_cast<std::size_t>(out_ - bytes);
@@ -76,6 +81,7 @@ std::size_t SourceReader::Decode(std::string_view text, std::uint8_t* bytes) {
 std::size_t SourceReader::Finish(std::uint8_t* bytes) {
     bytesBeforeFault_ = 0;
     out_ = bytes;
+    chunkOut_ = bytes;
     try {
         lexer_.Finish(*this);
         EndInState(cursor_.AtEnd());
@@ -210,7 +216,7 @@ void SourceReader::ReadItemStart(char c, const TextPosition& where) {
         return;
     }
     if (depth_ != 0 && c == Closer()) {
-        Close();
+        Close(where);
         return;
     }
     if (wrapDue_ != 0) {  // "new Uint8Array(" takes an array of the items, not a length
@@ -318,7 +324,7 @@ void SourceReader::ReadAfterItem(char c, const TextPosition& where) {
         return;
     }
     if (depth_ != 0 && c == Closer()) {
-        Close();
+        Close(where);
         return;
     }
     if (readingLiterals_) {
@@ -342,6 +348,7 @@ bool SourceReader::ReadBetweenLiterals(char c, const TextPosition& where) {
         return true;
     }
     if (bare_ && c == ';') {
+        CheckDeclaredLength(where);
         state_ = State::Trailer;
         return true;
     }
@@ -355,7 +362,7 @@ bool SourceReader::ReadBetweenLiterals(char c, const TextPosition& where) {
 void SourceReader::ReadClosing(char c, const TextPosition& where) {
     if (IsBlank(c)) return;
     if (c == Closer()) {
-        Close();
+        Close(where);
         return;
     }
     FailAt(where, "expected " + QuotedCharacter(Closer()) + ", found " + Describe(c));
@@ -456,10 +463,11 @@ void SourceReader::Open(char opener) {
     state_ = State::ItemStart;
 }
 
-void SourceReader::Close() {
+void SourceReader::Close(const TextPosition& where) {
     if (--depth_ != 0) {
         state_ = State::Closing;
     } else {
+        CheckDeclaredLength(where);
         state_ = syntax_.semicolonAfterClose ? State::AfterClose : State::AfterArray;
         lineBreakAfterArray_ = false;
     }
@@ -504,6 +512,17 @@ void SourceReader::EndInState(TextPosition end) {
         case State::Trailer:
             return;
     }
+}
+
+// C pads an array declared longer than its items with zeros, and a string literal's
+// terminating zero is the last of them; longer is an error.
+void SourceReader::CheckDeclaredLength(const TextPosition& where) const {
+    const std::int64_t declared = header_.DeclaredLength();
+    if (declared < 0) return;
+    const auto listed = static_cast<std::int64_t>(bytesBefore_) + (out_ - chunkOut_) + heldZero_;
+    if (listed == declared || (readingLiterals_ && listed + 1 == declared)) return;
+    FailAt(where, "the array is declared as " + std::to_string(declared) + " bytes and lists " +
+                      std::to_string(listed) + (listed < declared ? kPadded : kTooLong));
 }
 
 std::string SourceReader::ExpectedOpening() const {

@@ -79,7 +79,8 @@ class SourceReader {
     void JoinPart(std::int64_t part, const TextPosition& where);
     void CheckJoin(const TextPosition& end) const;
     void Open(char opener);
-    void Close();
+    void Close(const TextPosition& where);
+    void CheckDeclaredLength(const TextPosition& where) const;
     char Closer() const { return closers_[depth_ - 1]; }
 
     std::string ExpectedOpening() const;
@@ -119,7 +120,9 @@ class SourceReader {
     TextPosition passedOverAt_;
 
     TextCursor cursor_;
-    std::uint8_t* out_ = nullptr;  // where the next byte goes
+    std::uint8_t* out_ = nullptr;       // where the next byte goes
+    std::uint8_t* chunkOut_ = nullptr;  // where this chunk's bytes began
+    std::uint64_t bytesBefore_ = 0;     // bytes handed over before this chunk's
     std::size_t bytesBeforeFault_ = 0;
 };
 

@@ -33,6 +33,7 @@ constexpr SourceSyntax C(std::string_view language) {
     syntax.otherTypes =
         "short int long float double bool wchar_t char16_t char32_t int16_t uint16_t int32_t "
         "uint32_t int64_t uint64_t size_t";
+    syntax.declaredLengths = true;
     syntax.leadingZero = LeadingZero::Octal;
     syntax.digitSeparator = '\'';  // C++14 and C23
     return syntax;

@@ -42,6 +42,9 @@ struct SourceSyntax {
     std::string_view byteTypes;
     bool byteTypeBeforeBracket = false;
     std::string_view otherTypes;
+    // C: a length declared in brackets ("d[4]", "std::array<T, 4>") must be the number of
+    // bytes listed: the compiler pads a longer array with zeros, which is not read.
+    bool declaredLengths = false;
     // Python: a line break ends a statement (an "=" before it does not open the array).
     bool lineEndsStatement = false;
     std::string_view openers;

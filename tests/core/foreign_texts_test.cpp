@@ -150,6 +150,23 @@ const std::vector<ForeignText> kForeignTexts = {
     {&kRustSyntax, "static D: [u8; 2] = [1, 2];\nstatic N: usize = D.len();", "\x01\x02", ""},
     {&kRustSyntax, "let d: [u8; 2] = [1, 2].map(|x| x * 2);", "\x02\x04",
      "line 1, column 24: \".\" after the array: only the array itself is read."},
+    // C and C++: a declared length longer than the items pads them with zeros; shorter is an
+    // error; a string literal's terminating zero may fill the last byte.
+    {&kCArraySyntax, "const unsigned char d[4] = {1, 2};", std::string("\x01\x02\0\0", 4),
+     "line 1, column 33: the array is declared as 4 bytes and lists 2: the compiler pads it "
+     "with zeros, and only arrays that list all their bytes are read."},
+    {&kCArraySyntax, "const unsigned char d[2] = {1, 2, 3};", "(an error)",
+     "line 1, column 36: the array is declared as 2 bytes and lists 3: more than it holds, "
+     "which the compiler refuses."},
+    {&kCArraySyntax, "const unsigned char d[2][2] = {1, 2, 3, 4};", "\x01\x02\x03\x04", ""},
+    {&kCStringSyntax, "char d[6] = \"abc\";", std::string("abc\0\0\0", 6),
+     "line 1, column 18: the array is declared as 6 bytes and lists 3: the compiler pads it "
+     "with zeros, and only arrays that list all their bytes are read."},
+    {&kCStringSyntax, "char d[3] = \"abc\";", "abc", ""},
+    {&kCppSyntax, "#include <array>\nconstexpr std::array<unsigned char, 4> d = {1, 2};",
+     std::string("\x01\x02\0\0", 4),
+     "line 2, column 49: the array is declared as 4 bytes and lists 2: the compiler pads it "
+     "with zeros, and only arrays that list all their bytes are read."},
     // C: one item 0 followed by any declaration "= 0;" is the byte 0; only our own
     // "NAME_len = 0;" says that it stood for no bytes.
     {&kCArraySyntax, "const unsigned char d[] = { 0 };\nint flags = 0;\n", std::string(1, '\0'),
