@@ -34,6 +34,7 @@ constexpr SourceSyntax C(std::string_view language) {
         "short int long float double bool wchar_t char16_t char32_t int16_t uint16_t int32_t "
         "uint32_t int64_t uint64_t size_t";
     syntax.declaredLengths = true;
+    syntax.lineSplices = true;  // "// a comment \" goes on on the next line
     syntax.leadingZero = LeadingZero::Octal;
     syntax.digitSeparator = '\'';  // C++14 and C23
     return syntax;
@@ -66,6 +67,7 @@ constexpr SourceSyntax CString() {
 constexpr SourceSyntax Rust() {
     SourceSyntax syntax = CFamily("Rust", "u8");
     syntax.quotes = "\"";  // a "'" may begin a lifetime
+    syntax.nesting = SourceSyntax::Nesting::Nests;
     syntax.openers = "[";  // the first "[" may be the type's
     syntax.closers = "]";
     syntax.trailerForbids = "[";
@@ -118,6 +120,7 @@ constexpr SourceSyntax Java() {
     syntax.byteTypeBeforeBracket = true;
     syntax.manyArrays = true;
     syntax.arrayType = "=join()";
+    syntax.unicodeEscapesFirst = true;
     syntax.leadingZero = LeadingZero::Octal;
     syntax.casts = true;
     syntax.negatives = true;
@@ -146,6 +149,10 @@ constexpr SourceSyntax Pascal() {
     syntax.blockClose = "}";
     syntax.otherBlockOpen = "(*";
     syntax.otherBlockClose = "*)";
+    // Free Pascal's FPC and ObjFPC modes nest comments, and its Delphi mode does not.
+    syntax.nesting = SourceSyntax::Nesting::Refused;
+    syntax.refusedDirectives =
+        "IF IFDEF IFNDEF IFOPT ELSE ELSEIF ENDIF IFEND I INCLUDE DEFINE UNDEF MACRO";
     syntax.quotes = "'";
     syntax.backslashEscapes = false;
     // Free Pascal's Delphi mode puts a dynamic array's items in brackets.

@@ -17,6 +17,15 @@ struct SourceSyntax {
     std::string_view blockOpen, blockClose;
     std::string_view otherBlockOpen, otherBlockClose;
 
+    // Block comments inside block comments: read as one comment each (Rust), refused where
+    // the language's modes differ on them (Free Pascal), or not seen (C: "/*" in a comment).
+    enum class Nesting { None, Nests, Refused } nesting = Nesting::None;
+    // Pascal: compiler directives ("{$IFDEF X}") that can change what the compiler reads, as
+    // words after the "$", blank-separated; refused.
+    std::string_view refusedDirectives;
+    // Java: "\u" escapes are read before comments and strings end; refused.
+    bool unicodeEscapesFirst = false;
+
     // Strings and character literals in the text around the array, skipped whole so that
     // what they hold does not count: their quotes, and whether "\" escapes in them; not in
     // those opened by one of rawQuotes (Go's raw strings).

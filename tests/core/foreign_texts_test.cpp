@@ -167,6 +167,22 @@ const std::vector<ForeignText> kForeignTexts = {
      std::string("\x01\x02\0\0", 4),
      "line 2, column 49: the array is declared as 4 bytes and lists 2: the compiler pads it "
      "with zeros, and only arrays that list all their bytes are read."},
+    // Comments as each language ends them: a C "//" comment goes on past a line splice;
+    // Rust's nest; Java reads "\\u000a" first; Free Pascal's modes differ on nesting, and its
+    // directives choose the text.
+    {&kCArraySyntax, "const unsigned char d[] = {1, // two \\\n 2,\n 3};", "\x01\x03", ""},
+    {&kRustSyntax, "static D: [u8; 2] = [1, /* a /* b */ 9, */ 2];", "\x01\x02", ""},
+    {&kJavaSyntax, "class J { static final byte[] D = {1, // \\u000a 9,\n 2}; }", "\x01\x09\x02",
+     "line 1, column 42: the Unicode escape \"\\u\" is not read: Java reads it before comments "
+     "and strings, so it may stand for any character."},
+    {&kPascalSyntax, "const B: array of Byte = (1, { a { b } 9, } 2);",
+     "\x01\x02 (an error in Delphi mode)",
+     "line 1, column 34: a comment opens inside the comment at line 1, column 30: compilers' "
+     "modes differ on where it ends, so it is not read."},
+    {&kPascalSyntax, "const B: array of Byte = (1, {$IFDEF NEVER} 9, {$ENDIF} 2);", "\x01\x02",
+     "line 1, column 30: the compiler directive \"$IFDEF\" is not read: it can change what the "
+     "compiler reads."},
+    {&kPascalSyntax, "{$mode objfpc}{$H+}{$I+}\nconst B: array of Byte = (1, 2);", "\x01\x02", ""},
     // C: one item 0 followed by any declaration "= 0;" is the byte 0; only our own
     // "NAME_len = 0;" says that it stood for no bytes.
     {&kCArraySyntax, "const unsigned char d[] = { 0 };\nint flags = 0;\n", std::string(1, '\0'),
