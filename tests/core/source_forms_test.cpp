@@ -166,6 +166,16 @@ TEST(DeclaredName, IsMadeLegalForEachLanguage) {
         {OutputFormat::Pascal, "bytes", "bytes_"},
         {OutputFormat::Pascal, "byte.bin", "byte_bin"},
         {OutputFormat::Pascal, "Byte", "Byte_"},
+        // Words that current compilers refuse in their default modes (gcc -std=gnu17, g++ with
+        // <cstdint>, python3, rustc --edition 2024, csc, fpc).
+        {OutputFormat::CArray, "typeof", "typeof_"},
+        {OutputFormat::CString, "_Atomic", "_Atomic_"},
+        {OutputFormat::CArray, "__int128", "__int128_"},
+        {OutputFormat::Cpp, "uint8_t", "uint8_t_"},
+        {OutputFormat::Python, "__debug__", "__debug___"},
+        {OutputFormat::Rust, "gen", "gen_"},
+        {OutputFormat::CSharp, "__arglist", "__arglist_"},
+        {OutputFormat::Pascal, "BitPacked", "BitPacked_"},
         // Names the text itself uses.
         {OutputFormat::Cpp, "std", "std_"},
         {OutputFormat::Java, "System", "System_"},
