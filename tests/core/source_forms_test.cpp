@@ -72,7 +72,7 @@ TEST(SourceForms, WriteTheDocumentedText) {
          {},
          "#[allow(non_upper_case_globals)]\npub static data: [u8; 0] = [\n];\n"},
         {OutputFormat::Pascal, bytes,
-         "unit data;\n\n{$mode objfpc}\n\ninterface\n\nconst\n  Bytes: array of Byte = (\n    $00, "
+         "{$mode objfpc}\n\nunit data;\n\ninterface\n\nconst\n  Bytes: array of Byte = (\n    $00, "
          "$0A, $FF\n"
          "  );\n\nimplementation\n\nend.\n"},
     };

@@ -300,9 +300,9 @@ TEST(SourceReader, ReadsEveryFormBack) {
          "]);\n",
          ""},
         {&kPascalSyntax,
-         "unit data;\n"
-         "\n"
          "{$mode objfpc}\n"
+         "\n"
+         "unit data;\n"
          "\n"
          "interface\n"
          "\n"
@@ -316,9 +316,9 @@ TEST(SourceReader, ReadsEveryFormBack) {
          "end.\n",
          kThreeBytes},
         {&kPascalSyntax,
-         "unit data;\n"
-         "\n"
          "{$mode objfpc}\n"
+         "\n"
+         "unit data;\n"
          "\n"
          "interface\n"
          "\n"
