@@ -438,8 +438,9 @@ constexpr std::array<SourceForm, 13> kForms = {{
      .summary = "package NAME, var Bytes []byte",
      .syntax = &kGoSyntax,
      .extension = ".go",
-     .header = "package {name}\n\nvar Bytes = []byte{\n",
-     .firstLead = "\t",
+     // "{" and "}" on one line where there are no items, as gofmt writes them.
+     .header = "package {name}\n\nvar Bytes = []byte{",
+     .firstLead = "\n\t",
      .item = {"0x", Digits::LowerHex},
      .separator = ", ",
      .lines = LineRule::EveryItems,

@@ -68,6 +68,7 @@ TEST(SourceForms, WriteTheDocumentedText) {
          "const unsigned char data[] = \"\\\n\";\nconst unsigned int data_len = 0;\n"},
         {OutputFormat::Python, {}, "data = (\n    b\"\"\n)\n"},
         {OutputFormat::Go, bytes, "package data\n\nvar Bytes = []byte{\n\t0x00, 0x0a, 0xff,\n}\n"},
+        {OutputFormat::Go, {}, "package data\n\nvar Bytes = []byte{}\n"},
         {OutputFormat::Rust,
          {},
          "#[allow(non_upper_case_globals)]\npub static data: [u8; 0] = [\n];\n"},

@@ -221,8 +221,7 @@ TEST(SourceReader, ReadsEveryFormBack) {
         {&kGoSyntax,
          "package data\n"
          "\n"
-         "var Bytes = []byte{\n"
-         "}\n",
+         "var Bytes = []byte{}\n",
          ""},
         {&kCSharpSyntax,
          "public static class data\n"
