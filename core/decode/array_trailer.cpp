@@ -18,12 +18,14 @@ ArrayTrailer::Token ArrayTrailer::Read(char c, const TextPosition& where) {
             FailSecondArray(where, "found a second array", arrayAt_);
         case ArrayHeader::Token::String:
             if (syntax_.bytesLiterals && next_.OnlyLiteralLetters())
-                FailSecondArray(where, "found a second array", arrayAt_);
+                FailSecondArray(lettersAt_, "found a second array", arrayAt_);
             return Token::String;
+        case ArrayHeader::Token::LiteralLetter:
+            lettersAt_ = where;
+            break;
         case ArrayHeader::Token::Other:
         case ArrayHeader::Token::PassedOver:
         case ArrayHeader::Token::PartCall:
-        case ArrayHeader::Token::LiteralLetter:
             break;
     }
     if (IsBlank(c)) return Token::Other;

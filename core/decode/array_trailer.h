@@ -34,6 +34,7 @@ class ArrayTrailer {
     const SourceSyntax& syntax_;
     ArrayHeader next_;  // the text after the array, read as if another array could follow
     TextPosition arrayAt_;
+    TextPosition lettersAt_;      // Python: where the letters before a quote began ("b\"")
     std::array<char, 6> tail_{};  // the last characters but blanks
     bool firstStatement_ = true;
 };

@@ -52,6 +52,9 @@ const std::vector<ForeignText> kForeignTexts = {
      "one a call makes), "
      "and no other array follows."},
     {&kPythonSyntax, "d = (b\"ab\")  # two\nn = len(d)\nprint(d)\n", "ab", ""},
+    {&kPythonSyntax, "d = b\"a\"\ne = rb\"b\"\n", "a",
+     "line 2, column 5: found a second array after the array at line 1, column 5: only one "
+     "array is read."},
     {&kPythonSyntax, "d = (b\"a\")\ne = (b\"b\")\n", "a",
      "line 2, column 5: found a second array after the array at line 1, column 5: only one "
      "array is read."},
