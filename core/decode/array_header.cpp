@@ -125,8 +125,8 @@ void ArrayHeader::ReadWord(char c, char lastToken) {
         byteType_ = IsWordCharacter(lastToken) && IsListed(syntax_.byteTypes, lastWord_);
 }
 
-// Digits alone in brackets, or between "," and ">", declare a length; any other text in the
-// brackets leaves the length unknown ("d[N]").
+// Digits alone in brackets, or between "," and ">", declare a length; empty brackets none;
+// any other text there a length that is not read ("d[N]").
 void ArrayHeader::ReadLength(char c) {
     if (IsBlank(c)) return;
     if (c == '[' || c == ',') {
@@ -142,7 +142,11 @@ void ArrayHeader::ReadLength(char c) {
     }
     if (c == ']' || c == '>') {
         readingDigits_ = false;
-        if (!onlyDigits_ || digits_ < 0) {
+        if (!onlyDigits_) {
+            lengthUnread_ = true;  // "d[N]", "d[0x4]", "std::array<T, N>"
+            return;
+        }
+        if (digits_ < 0) {
             if (c == ']') declaredUnknown_ = true;
             return;
         }
@@ -155,6 +159,7 @@ void ArrayHeader::ReadLength(char c) {
 void ArrayHeader::EndDeclaration() {
     declared_ = -1;
     declaredUnknown_ = false;
+    lengthUnread_ = false;
     readingDigits_ = false;
     brackets_ = 0;
     byteType_ = false;

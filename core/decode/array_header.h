@@ -41,6 +41,8 @@ class ArrayHeader {
     // C: the number of bytes the declaration declares ("d[4]", "d[2][2]", "std::array<T, 4>"),
     // or -1 where it declares none, or one not written in digits.
     std::int64_t DeclaredLength() const { return declaredUnknown_ ? -1 : declared_; }
+    // Whether it declares a length in other words than digits ("d[N]"), which is not read.
+    bool LengthUnread() const { return lengthUnread_; }
     // The opener that must follow the one just read ("[" after "new Uint8Array("), if any.
     char WrapDue() const { return wrapDue_; }
     // Whether the text since the "=" is only letters that may begin a bytes literal ("rb"),
@@ -77,6 +79,7 @@ class ArrayHeader {
     // The digits in the brackets, or after the "," of "std::array<T, N>", being read.
     std::int64_t declared_ = -1;
     bool declaredUnknown_ = false;
+    bool lengthUnread_ = false;
     std::int64_t digits_ = 0;
     bool onlyDigits_ = false;
     bool readingDigits_ = false;

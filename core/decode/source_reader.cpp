@@ -517,6 +517,10 @@ void SourceReader::EndInState(TextPosition end) {
 // C pads an array declared longer than its items with zeros, and a string literal's
 // terminating zero is the last of them; longer is an error.
 void SourceReader::CheckDeclaredLength(const TextPosition& where) const {
+    if (header_.LengthUnread())
+        FailAt(where, std::string("the array's declared length is not in digits, and is not "
+                                  "read") +
+                          kPadded);
     const std::int64_t declared = header_.DeclaredLength();
     if (declared < 0) return;
     const auto listed = static_cast<std::int64_t>(bytesBefore_) + (out_ - chunkOut_) + heldZero_;

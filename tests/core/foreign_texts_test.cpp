@@ -161,6 +161,10 @@ const std::vector<ForeignText> kForeignTexts = {
     {&kCArraySyntax, "const unsigned char d[2] = {1, 2, 3};", "(an error)",
      "line 1, column 36: the array is declared as 2 bytes and lists 3: more than it holds, "
      "which the compiler refuses."},
+    {&kCArraySyntax, "#define N 4\nconst unsigned char d[N] = {1, 2};",
+     std::string("\x01\x02\0\0", 4),
+     "line 2, column 33: the array's declared length is not in digits, and is not read: the "
+     "compiler pads it with zeros, and only arrays that list all their bytes are read."},
     {&kCArraySyntax, "const unsigned char d[2][2] = {1, 2, 3, 4};", "\x01\x02\x03\x04", ""},
     {&kCStringSyntax, "char d[6] = \"abc\";", std::string("abc\0\0\0", 6),
      "line 1, column 18: the array is declared as 6 bytes and lists 3: the compiler pads it "
