@@ -110,7 +110,7 @@ void ArrayHeader::AddToCall(char c) {
 // A word ends at the first character that is not a word's: what it says of the element type.
 void ArrayHeader::ReadWord(char c, char lastToken) {
     if (IsWordCharacter(c)) {
-        if (word_.size() <= kLongestCall) word_ += c;
+        if (word_.size() <= kLongestCall) word_ += syntax_.typesIgnoreCase ? AsciiLower(c) : c;
         return;
     }
     if (!word_.empty()) {

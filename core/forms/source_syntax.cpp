@@ -151,6 +151,10 @@ constexpr SourceSyntax Pascal() {
     syntax.otherBlockClose = "*)";
     // Free Pascal's FPC and ObjFPC modes nest comments, and its Delphi mode does not.
     syntax.nesting = SourceSyntax::Nesting::Refused;
+    syntax.otherTypes =
+        "word longword cardinal dword qword uint16 uint32 uint64 shortint smallint integer "
+        "longint int64 int16 int32 char widechar boolean single double real extended";
+    syntax.typesIgnoreCase = true;
     syntax.refusedDirectives =
         "IF IFDEF IFNDEF IFOPT ELSE ELSEIF ENDIF IFEND I INCLUDE DEFINE UNDEF MACRO";
     syntax.quotes = "'";

@@ -51,6 +51,7 @@ struct SourceSyntax {
     std::string_view byteTypes;
     bool byteTypeBeforeBracket = false;
     std::string_view otherTypes;
+    bool typesIgnoreCase = false;  // Pascal: otherTypes in lower case match any case
     // C: a length declared in brackets ("d[4]", "std::array<T, 4>") must be the number of
     // bytes listed: the compiler pads a longer array with zeros, which is not read.
     bool declaredLengths = false;

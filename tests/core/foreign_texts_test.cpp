@@ -189,6 +189,9 @@ const std::vector<ForeignText> kForeignTexts = {
     {&kPascalSyntax, "const B: array of Byte = (1, {$IFDEF NEVER} 9, {$ENDIF} 2);", "\x01\x02",
      "line 1, column 30: the compiler directive \"$IFDEF\" is not read: it can change what the "
      "compiler reads."},
+    {&kPascalSyntax, "const W: array[0..1] of Word = (1, 2);", std::string("\x01\x00\x02\x00", 4),
+     "line 1, column 32: \"(\" opens no array of bytes that is read (an array of another type, "
+     "or one a call makes), and no other array follows."},
     {&kPascalSyntax, "{$mode objfpc}{$H+}{$I+}\nconst B: array of Byte = (1, 2);", "\x01\x02", ""},
     // C: one item 0 followed by any declaration "= 0;" is the byte 0; only our own
     // "NAME_len = 0;" says that it stood for no bytes.
