@@ -8,24 +8,64 @@
 
 namespace tarnwell {
 
+namespace {
+
+// Longer than any of the calls that make an array: what runs on past it is none of them.
+constexpr std::size_t kLongestCall = 32;
+
+// Java: N where `word` is "partN", the name of our Java form's methods; else -1.
+std::int64_t PartNumber(std::string_view word) {
+    constexpr std::string_view kPart = "part";
+    if (!word.starts_with(kPart) || word.size() == kPart.size() || word.size() > kPart.size() + 9)
+        return -1;
+    std::int64_t number = 0;
+    for (char c : word.substr(kPart.size())) {
+        if (!IsDecimalDigit(c)) return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+}  // namespace
+
 ArrayHeader::Token ArrayHeader::Read(char c) {
     const bool afterWord = afterWord_;
     afterWord_ = IsWordCharacter(c);
     const char lastToken = lastToken_;
-    if (!IsBlank(c)) Remember(c);
+    ReadWord(c, lastToken);
+    if (syntax_.declaredLengths) ReadLength(c);
+    if (IsBlank(c)) {
+        blankInCall_ = true;
+        if (c == '\n' && syntax_.lineEndsStatement) sawEquals_ = false;
+    } else {
+        Remember(c);
+        AddToCall(c);
+    }
     if (IsOneOf(c, syntax_.literalQuotes) && LiteralOpensHere()) return Token::LiteralQuote;
     if (IsOneOf(c, syntax_.quotes)) return Token::String;
+    if (syntax_.manyArrays && c == '(' && IsWordCharacter(lastToken)) {
+        part_ = PartNumber(lastWord_);
+        if (part_ >= 0 && sawEquals_) return Token::PartCall;
+    }
     if (c == '=') {
         sawEquals_ = true;
         tokenBeforeEquals_ = lastToken;
+        call_.clear();
     } else if (c == ';') {
         sawEquals_ = false;
+        part_ = -1;
+        if (brackets_ == 0) EndDeclaration();  // not Rust's "[u8; 3]"
     } else if (IsOneOf(c, syntax_.openers) && (sawEquals_ || !syntax_.opensAfterEquals ||
                                                IsOneOf(lastToken, syntax_.opensAfter))) {
-        return Token::Opener;
+        if (OpensArray()) return Token::Opener;
+        if (c == '{') EndDeclaration();
+        return Token::PassedOver;
+    } else if (c == '{' || c == '}') {
+        EndDeclaration();
     } else if (sawEquals_ && !afterWord && IsOneOf(c, syntax_.literalLetters) &&
                (syntax_.bytesLiterals || LiteralOpensHere())) {
-        return Token::LiteralLetter;
+        // Python: the literal is the value only where it follows the "=" ("x + b'a'" is not).
+        if (syntax_.arrayCalls.empty() || call_.size() == 1) return Token::LiteralLetter;
     }
     return Token::Other;
 }
@@ -35,9 +75,18 @@ bool ArrayHeader::LiteralOpensHere() const {
            IsOneOf(tokenBeforeEquals_, syntax_.literalOpensAfter);
 }
 
+bool ArrayHeader::OnlyLiteralLetters() const {
+    if (!sawEquals_ || call_.size() < 2 || call_.size() > syntax_.literalLettersMost + 1)
+        return false;
+    return std::all_of(call_.begin(), call_.end() - 1,
+                       [this](char c) { return IsOneOf(c, syntax_.literalLetters); });
+}
+
 void ArrayHeader::AfterArray(char closer) {
     sawEquals_ = false;
+    part_ = -1;
     lastToken_ = closer;
+    call_.clear();
 }
 
 void ArrayHeader::Remember(char c) {
@@ -47,6 +96,100 @@ void ArrayHeader::Remember(char c) {
     lastTokens_.back() = c;
     if (std::string_view(lastTokens_.data(), lastTokens_.size()).ends_with(syntax_.arrayType))
         namedArrayType_ = true;
+}
+
+void ArrayHeader::AddToCall(char c) {
+    const bool blank = blankInCall_;
+    blankInCall_ = false;
+    if (call_.size() > kLongestCall) return;
+    if (blank && !call_.empty() && IsWordCharacter(call_.back()) && IsWordCharacter(c))
+        call_ += ' ';
+    call_ += c;
+}
+
+// A word ends at the first character that is not a word's: what it says of the element type.
+void ArrayHeader::ReadWord(char c, char lastToken) {
+    if (IsWordCharacter(c)) {
+        if (word_.size() <= kLongestCall) word_ += syntax_.typesIgnoreCase ? AsciiLower(c) : c;
+        return;
+    }
+    if (!word_.empty()) {
+        if (!syntax_.byteTypeBeforeBracket && IsListed(syntax_.byteTypes, word_)) byteType_ = true;
+        if (IsListed(syntax_.otherTypes, word_)) otherType_ = true;
+        lastWord_.swap(word_);
+        word_.clear();
+    }
+    if (c == '[' && brackets_ != UINT8_MAX) ++brackets_;
+    if (c == ']' && brackets_ != 0) --brackets_;
+    if (c == '[' && syntax_.byteTypeBeforeBracket)
+        byteType_ = IsWordCharacter(lastToken) && IsListed(syntax_.byteTypes, lastWord_);
+}
+
+// Digits alone in brackets, or between "," and ">", declare a length; empty brackets none;
+// any other text there a length that is not read ("d[N]").
+void ArrayHeader::ReadLength(char c) {
+    if (IsBlank(c)) return;
+    if (c == '[' || c == ',') {
+        readingDigits_ = true;
+        onlyDigits_ = true;
+        digits_ = -1;
+        return;
+    }
+    if (!readingDigits_) return;
+    if (IsDecimalDigit(c) && onlyDigits_) {
+        digits_ = std::min<std::int64_t>((digits_ < 0 ? 0 : digits_) * 10 + (c - '0'), 1LL << 40);
+        return;
+    }
+    if (c == ']' || c == '>') {
+        readingDigits_ = false;
+        if (!onlyDigits_) {
+            lengthUnread_ = true;  // "d[N]", "d[0x4]", "std::array<T, N>"
+            return;
+        }
+        if (digits_ < 0) {
+            if (c == ']') declaredUnknown_ = true;
+            return;
+        }
+        declared_ = std::min<std::int64_t>((declared_ < 0 ? 1 : declared_) * digits_, 1LL << 40);
+        return;
+    }
+    onlyDigits_ = false;
+}
+
+void ArrayHeader::EndDeclaration() {
+    declared_ = -1;
+    declaredUnknown_ = false;
+    lengthUnread_ = false;
+    readingDigits_ = false;
+    brackets_ = 0;
+    byteType_ = false;
+    otherType_ = false;
+}
+
+// Whether the opener just read opens the array: not in a declaration of another element
+// type; and where the language lists what may stand before the items, where it ends one of
+// them, or begins one whose last opener must follow. Anything else is a call that makes
+// something else, and no "=" before it opens the array.
+bool ArrayHeader::OpensArray() {
+    wrapDue_ = 0;
+    if (otherType_ || (!syntax_.byteTypes.empty() && !byteType_)) {
+        sawEquals_ = false;
+        return false;
+    }
+    if (syntax_.arrayCalls.empty()) return true;
+    std::string_view calls = syntax_.arrayCalls;
+    while (!calls.empty()) {
+        const std::size_t bar = std::min(calls.find('|'), calls.size());
+        const std::string_view call = calls.substr(0, bar);
+        calls.remove_prefix(std::min(bar + 1, calls.size()));
+        if (call == call_) return true;
+        if (call.size() == call_.size() + 1 && call.starts_with(call_)) {
+            wrapDue_ = call.back();
+            return true;
+        }
+    }
+    sawEquals_ = false;
+    return false;
 }
 
 }  // namespace tarnwell

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "core/forms/source_syntax.h"
 
@@ -16,6 +17,8 @@ class ArrayHeader {
         Other,
         String,         // opens a string, skipped whole
         Opener,         // opens the array
+        PassedOver,     // would open it, but in a call or a type whose array is not read
+        PartCall,       // Java: the "(" of "partN(" after an "=", as BYTES joins the parts
         LiteralQuote,   // opens a string literal that is the array (C's "char x[] = \"...\"")
         LiteralLetter,  // may begin the letters of a literal that is the array (b"...")
     };
@@ -32,9 +35,27 @@ class ArrayHeader {
     void AfterArray(char closer);
     // Whether the header named the array's type (Java's "byte[]").
     bool NamedArrayType() const { return namedArrayType_; }
+    // Java: the N of the method "partN()" whose body this is, or of the part just called
+    // (PartCall); -1 where none.
+    std::int64_t Part() const { return part_; }
+    // C: the number of bytes the declaration declares ("d[4]", "d[2][2]", "std::array<T, 4>"),
+    // or -1 where it declares none, or one not written in digits.
+    std::int64_t DeclaredLength() const { return declaredUnknown_ ? -1 : declared_; }
+    // Whether it declares a length in other words than digits ("d[N]"), which is not read.
+    bool LengthUnread() const { return lengthUnread_; }
+    // The opener that must follow the one just read ("[" after "new Uint8Array("), if any.
+    char WrapDue() const { return wrapDue_; }
+    // Whether the text since the "=" is only letters that may begin a bytes literal ("rb"),
+    // so that a quote now opens one.
+    bool OnlyLiteralLetters() const;
 
   private:
     void Remember(char c);
+    void AddToCall(char c);
+    void ReadWord(char c, char lastToken);
+    void EndDeclaration();
+    void ReadLength(char c);
+    bool OpensArray();
 
     const SourceSyntax& syntax_;
     bool sawEquals_ = false;
@@ -43,6 +64,25 @@ class ArrayHeader {
     char lastToken_ = 0;                // the last character outside blanks and comments
     std::array<char, 8> lastTokens_{};  // the last few of them, the latest last
     bool namedArrayType_ = false;
+    // What stands after the last "=", blanks between words as one; its first characters.
+    std::string call_;
+    bool blankInCall_ = false;
+    char wrapDue_ = 0;
+    // The declaration's words: the one being read (its first characters), the last one, and
+    // what they said of the element type.
+    std::string word_;
+    std::string lastWord_;
+    bool byteType_ = false;
+    bool otherType_ = false;
+    std::uint8_t brackets_ = 0;  // "[" not yet closed in it
+    std::int64_t part_ = -1;
+    // The digits in the brackets, or after the "," of "std::array<T, N>", being read.
+    std::int64_t declared_ = -1;
+    bool declaredUnknown_ = false;
+    bool lengthUnread_ = false;
+    std::int64_t digits_ = 0;
+    bool onlyDigits_ = false;
+    bool readingDigits_ = false;
 };
 
 }  // namespace tarnwell

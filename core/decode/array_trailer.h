@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
+#include "core/decode/array_header.h"
 #include "core/decode/text_position.h"
 #include "core/forms/source_syntax.h"
 
@@ -16,18 +18,29 @@ class ArrayTrailer {
     enum class Token : std::uint8_t {
         Other,
         String,        // opens a string, skipped whole
-        LengthOfZero,  // ends a declaration "= 0;"
+        LengthOfZero,  // ends the first declaration after the array, "NAME_len = 0;"
     };
 
-    explicit ArrayTrailer(const SourceSyntax& syntax) : syntax_(syntax) {}
+    explicit ArrayTrailer(const SourceSyntax& syntax) : syntax_(syntax), next_(syntax) {}
 
+    // Where the array opened, for the message about a second one.
+    void ArrayOpensAt(const TextPosition& where) { arrayAt_ = where; }
     // Reads the trailer's next character outside comments and strings, at `where`; raises
-    // where it can only begin a second array.
+    // where it can only begin a second array: a character of trailerForbids, or an array
+    // opened as the first one was.
     Token Read(char c, const TextPosition& where);
 
   private:
     const SourceSyntax& syntax_;
-    std::array<char, 2> tail_{};  // the last two characters but blanks
+    ArrayHeader next_;  // the text after the array, read as if another array could follow
+    TextPosition arrayAt_;
+    TextPosition lettersAt_;      // Python: where the letters before a quote began ("b\"")
+    std::array<char, 6> tail_{};  // the last characters but blanks
+    bool firstStatement_ = true;
 };
+
+// Raises: `found` (a second array) at `where`, after the array that opened at `first`.
+[[noreturn]] void FailSecondArray(const TextPosition& where, const std::string& found,
+                                  const TextPosition& first);
 
 }  // namespace tarnwell

@@ -1,6 +1,8 @@
 #include "core/decode/source_lexer.h"
 
+#include "core/decode/shown_text.h"
 #include "core/decode/syntax_words.h"
+#include "core/text/characters.h"
 
 namespace tarnwell {
 
@@ -22,7 +24,7 @@ bool SourceLexer::BeginsComment(char c, const TextPosition& where) {
         return true;
     }
     if (s.blockOpen.size() == 1 && c == s.blockOpen[0]) {
-        StartBlockComment(s.blockClose, where);
+        StartBlockComment(s.blockOpen, s.blockClose, where);
         return true;
     }
     if ((s.lineComment.size() == 2 && c == s.lineComment[0]) ||
@@ -47,30 +49,93 @@ bool SourceLexer::EndsPendingComment(char c) {
         return true;
     }
     if (opens(s.blockOpen)) {
-        StartBlockComment(s.blockClose, pendingAt_);
+        StartBlockComment(s.blockOpen, s.blockClose, pendingAt_);
         return true;
     }
     if (opens(s.otherBlockOpen)) {
-        StartBlockComment(s.otherBlockClose, pendingAt_);
+        StartBlockComment(s.otherBlockOpen, s.otherBlockClose, pendingAt_);
         return true;
     }
     return false;
 }
 
-void SourceLexer::StartBlockComment(std::string_view closer, const TextPosition& where) {
+void SourceLexer::StartBlockComment(std::string_view opener, std::string_view closer,
+                                    const TextPosition& where) {
     mode_ = Mode::BlockComment;
+    commentOpener_ = opener;
     commentCloser_ = closer;
     closerBegun_ = false;
+    openerBegun_ = false;
+    nested_ = 0;
+    directive_ = syntax_.refusedDirectives.empty() ? Directive::None : Directive::Maybe;
+    directiveWord_.clear();
     commentAt_ = where;
 }
 
-void SourceLexer::ReadComment(char c) {
+void SourceLexer::ReadComment(char c, const TextPosition& where) {
+    if (directive_ != Directive::None) ReadDirective(c);
     if ((closerBegun_ && c == commentCloser_[1]) ||
         (commentCloser_.size() == 1 && c == commentCloser_[0])) {
-        mode_ = Mode::Code;
+        closerBegun_ = false;
+        openerBegun_ = false;
+        if (nested_ == 0)
+            mode_ = Mode::Code;
+        else
+            --nested_;
         return;
     }
+    if (syntax_.nesting != SourceSyntax::Nesting::None && ReadNesting(c, where)) return;
     closerBegun_ = commentCloser_.size() == 2 && c == commentCloser_[0];
+}
+
+// Rust: "/* a /* b */ c */" is one comment. Free Pascal reads it so in some modes only.
+bool SourceLexer::ReadNesting(char c, const TextPosition& where) {
+    const std::string_view opener = commentOpener_;
+    if ((openerBegun_ && c == opener[1]) || (opener.size() == 1 && c == opener[0])) {
+        if (syntax_.nesting == SourceSyntax::Nesting::Refused)
+            FailAt(where, "a comment opens inside the comment at line " +
+                              std::to_string(commentAt_.line) + ", column " +
+                              std::to_string(commentAt_.column) +
+                              ": compilers' modes differ on where it ends, so it is not read");
+        openerBegun_ = false;
+        closerBegun_ = false;
+        if (nested_ != UINT32_MAX) ++nested_;
+        return true;
+    }
+    openerBegun_ = opener.size() == 2 && c == opener[0];
+    return false;
+}
+
+// Pascal: a comment that begins with "$" is a compiler directive; one that can change what
+// the compiler reads is refused. "{$I+}" is a switch, "{$I name}" an included file.
+void SourceLexer::ReadDirective(char c) {
+    if (directive_ == Directive::Maybe) {
+        directive_ = c == '$' ? Directive::Word : Directive::None;
+        return;
+    }
+    if (IsAsciiLetter(c) && directiveWord_.size() < 8) {
+        directiveWord_ += static_cast<char>(c & ~0x20);
+        return;
+    }
+    directive_ = Directive::None;
+    if (c == '+' || c == '-' || !IsListed(syntax_.refusedDirectives, directiveWord_)) return;
+    FailAt(commentAt_, "the compiler directive " + Quoted("$" + directiveWord_) +
+                           " is not read: it can change what the compiler reads");
+}
+
+// Java reads "\u0041" as "A" before it finds comments and strings: "// \u000a 1," ends the
+// comment. An odd run of "\" before a "u" begins such an escape.
+void SourceLexer::ReadUnicodeEscape(char c, const TextPosition& where) {
+    if (c == 'u' && oddBackslashes_)
+        FailAt(backslashAt_,
+               "the Unicode escape \"\\u\" is not read: Java reads it before "
+               "comments and strings, so it may stand for any character");
+    if (c == '\\') {
+        oddBackslashes_ = !oddBackslashes_;
+        backslashAt_ = where;
+    } else {
+        oddBackslashes_ = false;
+    }
 }
 
 void SourceLexer::ReadString(char c) {

@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/decode/text_position.h"
@@ -68,8 +69,12 @@ class SourceLexer {
 
     bool BeginsComment(char c, const TextPosition& where);
     bool EndsPendingComment(char c);
-    void StartBlockComment(std::string_view closer, const TextPosition& where);
-    void ReadComment(char c);
+    void StartBlockComment(std::string_view opener, std::string_view closer,
+                           const TextPosition& where);
+    void ReadComment(char c, const TextPosition& where);
+    bool ReadNesting(char c, const TextPosition& where);
+    void ReadDirective(char c);
+    void ReadUnicodeEscape(char c, const TextPosition& where);
     void ReadString(char c);
 
     const SourceSyntax& syntax_;
@@ -78,8 +83,16 @@ class SourceLexer {
     TextPosition spliceAt_;
     char pending_ = 0;
     TextPosition pendingAt_;
+    std::string_view commentOpener_;
     std::string_view commentCloser_;
     bool closerBegun_ = false;  // the first of a two-character closer just read
+    bool openerBegun_ = false;  // the same of an opener, where comments nest
+    std::uint32_t nested_ = 0;  // comments open inside the outermost one
+    // Pascal: the comment's first characters, "$" and the directive's word, upper case.
+    enum class Directive : std::uint8_t { Maybe, Word, None } directive_ = Directive::None;
+    std::string directiveWord_;
+    bool oddBackslashes_ = false;  // Java: the last characters were an odd run of "\"
+    TextPosition backslashAt_;
     TextPosition commentAt_;
     char quote_ = 0;
     TextPosition stringAt_;
@@ -89,6 +102,7 @@ class SourceLexer {
 // stands. A lone CR ends a line too, as GCC reads it.
 template <CodeReader Code>
 void SourceLexer::Read(char c, const TextPosition& where, Code& code) {
+    if (syntax_.unicodeEscapesFirst) ReadUnicodeEscape(c, where);
     if (syntax_.lineSplices) {
         if (splice_ == Splice::Backslash && c == '\r') {
             splice_ = Splice::BackslashCr;
@@ -142,7 +156,7 @@ void SourceLexer::Lex(char c, const TextPosition& where, Code& code) {
             Step(c, where, code);  // the line break may end Python's literals
             return;
         case Mode::BlockComment:
-            ReadComment(c);
+            ReadComment(c, where);
             return;
         case Mode::String:
         case Mode::StringEscape:

@@ -19,6 +19,18 @@
 
 namespace tarnwell {
 
+namespace {
+
+constexpr char kPassedOver[] =
+    "opens no array of bytes that is read (an array of another type, or one a call makes), "
+    "and no other array follows";
+constexpr char kPadded[] =
+    ": the compiler pads it with zeros, and only arrays that list all their bytes are read";
+constexpr char kTooLong[] = ": more than it holds, which the compiler refuses";
+constexpr char kPartsInOrder[] = "the parts are read in the order BYTES joins them, from part0";
+
+}  // namespace
+
 SourceReader::SourceReader(const SourceSyntax& syntax, ItemPrefix prefix)
     : syntax_(syntax),
       prefix_(std::move(prefix)),
@@ -35,13 +47,14 @@ SourceReader::SourceReader(const SourceSyntax& syntax, ItemPrefix prefix)
 
 std::size_t SourceReader::Decode(std::string_view text, std::uint8_t* bytes) {
     out_ = bytes;
+    chunkOut_ = bytes;
     cursor_.BeginChunk(text.data());
     const char* at = text.data();
     const char* const end = at + text.size();
     try {
         while (at < end) {
             if (lexer_.InCode()) {  // not in a comment or a string, nor after a held "\"
-                if (state_ == State::ItemStart && quickItems_)
+                if (state_ == State::ItemStart && quickItems_ && wrapDue_ == 0)
                     at = ReadQuickItems(at, end);
                 else if (state_ == State::Literal)
                     at = literal_.ReadQuickly(at, end, out_, cursor_);
@@ -59,6 +72,7 @@ std::size_t SourceReader::Decode(std::string_view text, std::uint8_t* bytes) {
         throw;
     }
     cursor_.EndChunk(text.size());
+    bytesBefore_ += static_cast<std::uint64_t>(out_ - bytes);
     // An octal escape ends with the character after it, which may list a byte too.
     assert(static_cast<std::size_t>(out_ - bytes) <= text.size() + 1);
     return static_cast<std::size_t>(out_ - bytes);
@@ -67,6 +81,7 @@ std::size_t SourceReader::Decode(std::string_view text, std::uint8_t* bytes) {
 std::size_t SourceReader::Finish(std::uint8_t* bytes) {
     bytesBeforeFault_ = 0;
     out_ = bytes;
+    chunkOut_ = bytes;
     try {
         lexer_.Finish(*this);
         EndInState(cursor_.AtEnd());
@@ -113,6 +128,7 @@ bool SourceReader::CommentMayBeginWith(char c) const {
         case State::Header:
         case State::AfterItem:
         case State::Closing:
+        case State::AfterArray:
         case State::AfterClose:
         case State::Trailer:
             return true;
@@ -150,6 +166,9 @@ bool SourceReader::ReadCode(char c, const TextPosition& where) {
         case State::Closing:
             ReadClosing(c, where);
             break;
+        case State::AfterArray:
+            ReadAfterArray(c, where);
+            break;
         case State::AfterClose:
             ReadAfterClose(c, where);
             break;
@@ -168,13 +187,23 @@ void SourceReader::ReadHeader(char c, const TextPosition& where) {
             lexer_.SkipString(c, where);
             return;
         case ArrayHeader::Token::Opener:
-            Open(c);
+            OpenFromHeader(c, where);
+            return;
+        case ArrayHeader::Token::PartCall:
+            JoinPart(header_.Part(), where);
+            return;
+        case ArrayHeader::Token::PassedOver:
+            if (passedOver_ != 0) return;
+            passedOver_ = c;
+            passedOverAt_ = where;
             return;
         case ArrayHeader::Token::LiteralQuote:
             bare_ = true;
+            trailer_.ArrayOpensAt(where);
             OpenLiteral(c, false, where);
             return;
         case ArrayHeader::Token::LiteralLetter:
+            trailer_.ArrayOpensAt(where);
             BeginLetters(c, where, true);
             return;
     }
@@ -187,10 +216,17 @@ void SourceReader::ReadItemStart(char c, const TextPosition& where) {
         return;
     }
     if (depth_ != 0 && c == Closer()) {
-        Close();
+        Close(where);
         return;
     }
-    if (!itemsRead_ && IsOneOf(c, syntax_.openers) && depth_ < closers_.size()) {
+    if (wrapDue_ != 0) {  // "new Uint8Array(" takes an array of the items, not a length
+        if (c != wrapDue_)
+            FailAt(where, "expected " + QuotedCharacter(wrapDue_) + ", found " + Describe(c));
+        wrapDue_ = 0;
+        Open(c);
+        return;
+    }
+    if (!itemsRead_ && mayWrap_ && IsOneOf(c, syntax_.openers) && depth_ < closers_.size()) {
         Open(c);
         return;
     }
@@ -288,7 +324,7 @@ void SourceReader::ReadAfterItem(char c, const TextPosition& where) {
         return;
     }
     if (depth_ != 0 && c == Closer()) {
-        Close();
+        Close(where);
         return;
     }
     if (readingLiterals_) {
@@ -312,6 +348,7 @@ bool SourceReader::ReadBetweenLiterals(char c, const TextPosition& where) {
         return true;
     }
     if (bare_ && c == ';') {
+        CheckDeclaredLength(where);
         state_ = State::Trailer;
         return true;
     }
@@ -325,10 +362,41 @@ bool SourceReader::ReadBetweenLiterals(char c, const TextPosition& where) {
 void SourceReader::ReadClosing(char c, const TextPosition& where) {
     if (IsBlank(c)) return;
     if (c == Closer()) {
-        Close();
+        Close(where);
         return;
     }
     FailAt(where, "expected " + QuotedCharacter(Closer()) + ", found " + Describe(c));
+}
+
+// What stands after the array and could change its value (an operator, a call, an index,
+// a method) is refused; what ends the statement, or a line break before a word or a
+// closing bracket (Go, JavaScript and Python end a statement there), is not.
+void SourceReader::ReadAfterArray(char c, const TextPosition& where) {
+    if (IsBlank(c)) {
+        lineBreakAfterArray_ = lineBreakAfterArray_ || c == '\n';
+        return;
+    }
+    if (c == ';') {
+        EndStatement();
+        return;
+    }
+    if (lineBreakAfterArray_ && (IsWordCharacter(c) || c == ')' || c == '}')) {
+        EndStatement();
+        ReadCode(c, where);
+        return;
+    }
+    FailAt(where, Describe(c) + " after the array: only the array itself is read");
+}
+
+void SourceReader::EndStatement() {
+    if (!syntax_.manyArrays) {
+        state_ = State::Trailer;
+        return;
+    }
+    readArray_ = true;
+    state_ = State::Header;
+    itemsRead_ = false;
+    header_.AfterArray(';');
 }
 
 void SourceReader::ReadAfterClose(char c, const TextPosition& where) {
@@ -354,21 +422,54 @@ void SourceReader::ReadTrailer(char c, const TextPosition& where) {
     }
 }
 
+void SourceReader::OpenFromHeader(char opener, const TextPosition& where) {
+    trailer_.ArrayOpensAt(where);
+    if (syntax_.manyArrays) TakePart(header_.Part(), where);
+    wrapDue_ = header_.WrapDue();
+    mayWrap_ = syntax_.arrayCalls.empty();
+    Open(opener);
+}
+
+// Java: our form's parts, part0, part1, ..., are read in that order, as BYTES joins them;
+// another array is the only one.
+void SourceReader::TakePart(std::int64_t part, const TextPosition& where) {
+    if (partsRead_ != 0 && (loneArray_ || part < 0))
+        FailSecondArray(where, "found a second array", arrayAt_);
+    if (part >= 0 && part != partsRead_)
+        FailAt(where, "found part" + std::to_string(part) + " where part" +
+                          std::to_string(partsRead_) + " is due: " + kPartsInOrder);
+    if (partsRead_ == 0) {
+        arrayAt_ = where;
+        loneArray_ = part < 0;
+    }
+    ++partsRead_;
+}
+
+void SourceReader::JoinPart(std::int64_t part, const TextPosition& where) {
+    if (part != partsJoined_)
+        FailAt(where, "BYTES joins part" + std::to_string(part) + " where part" +
+                          std::to_string(partsJoined_) + " is due: " + kPartsInOrder);
+    ++partsJoined_;
+}
+
+void SourceReader::CheckJoin(const TextPosition& end) const {
+    if (partsJoined_ != 0 && partsJoined_ != partsRead_)
+        FailAt(end, "BYTES joins " + std::to_string(partsJoined_) + " of the " +
+                        std::to_string(partsRead_) + " parts: " + kPartsInOrder);
+}
+
 void SourceReader::Open(char opener) {
     closers_[depth_++] = syntax_.closers[syntax_.openers.find(opener)];
     state_ = State::ItemStart;
 }
 
-void SourceReader::Close() {
+void SourceReader::Close(const TextPosition& where) {
     if (--depth_ != 0) {
         state_ = State::Closing;
-    } else if (syntax_.manyArrays) {
-        readArray_ = true;
-        state_ = State::Header;
-        itemsRead_ = false;
-        header_.AfterArray(syntax_.closers[0]);
     } else {
-        state_ = syntax_.semicolonAfterClose ? State::AfterClose : State::Trailer;
+        CheckDeclaredLength(where);
+        state_ = syntax_.semicolonAfterClose ? State::AfterClose : State::AfterArray;
+        lineBreakAfterArray_ = false;
     }
 }
 
@@ -378,9 +479,12 @@ void SourceReader::EndInState(TextPosition end) {
         if (state_ == State::Header) FailAt(end, "expected " + ExpectedOpening() + atEnd);
         lexer_.FailNotClosed();
     }
+    if (syntax_.manyArrays) CheckJoin(end);
     switch (state_) {
         case State::Header:
             if (syntax_.manyArrays && (readArray_ || header_.NamedArrayType())) return;
+            if (passedOver_)
+                FailAt(passedOverAt_, QuotedCharacter(passedOver_) + " " + kPassedOver);
             FailAt(end, "expected " + ExpectedOpening() + atEnd);
         case State::ItemStart:
             if (syntax_.bytesLiterals) FailAt(end, "expected a bytes literal" + atEnd);
@@ -402,9 +506,27 @@ void SourceReader::EndInState(TextPosition end) {
             FailAt(end, "expected " + QuotedCharacter(Closer()) + atEnd);
         case State::AfterClose:
             FailAt(end, "expected \";\" after " + QuotedCharacter(syntax_.closers[0]) + atEnd);
+        case State::AfterArray:
+            if (syntax_.manyArrays) readArray_ = true;
+            return;
         case State::Trailer:
             return;
     }
+}
+
+// C pads an array declared longer than its items with zeros, and a string literal's
+// terminating zero is the last of them; longer is an error.
+void SourceReader::CheckDeclaredLength(const TextPosition& where) const {
+    if (header_.LengthUnread())
+        FailAt(where, std::string("the array's declared length is not in digits, and is not "
+                                  "read") +
+                          kPadded);
+    const std::int64_t declared = header_.DeclaredLength();
+    if (declared < 0) return;
+    const auto listed = static_cast<std::int64_t>(bytesBefore_) + (out_ - chunkOut_) + heldZero_;
+    if (listed == declared || (readingLiterals_ && listed + 1 == declared)) return;
+    FailAt(where, "the array is declared as " + std::to_string(declared) + " bytes and lists " +
+                      std::to_string(listed) + (listed < declared ? kPadded : kTooLong));
 }
 
 std::string SourceReader::ExpectedOpening() const {

@@ -46,6 +46,7 @@ class SourceReader {
         Literal,     // a bytes or string literal's characters
         AfterItem,   // blanks, then "," or a closer (or, Python, the next literal)
         Closing,     // the closers of the wrappers around the array
+        AfterArray,  // blanks, then what ends the statement
         AfterClose,  // C: blanks, then ";"
         Trailer,     // declarations after the array
     };
@@ -60,6 +61,8 @@ class SourceReader {
     void ReadAfterItem(char c, const TextPosition& where);
     bool ReadBetweenLiterals(char c, const TextPosition& where);
     void ReadClosing(char c, const TextPosition& where);
+    void ReadAfterArray(char c, const TextPosition& where);
+    void EndStatement();
     void ReadAfterClose(char c, const TextPosition& where);
     void ReadTrailer(char c, const TextPosition& where);
     // Raises where the text may not end in the state it is in.
@@ -71,8 +74,13 @@ class SourceReader {
     void OpenLiteral(char quote, bool raw, TextPosition itemStart);
     void AddItem(std::uint8_t byte);
     void FlushHeldZero();
+    void OpenFromHeader(char opener, const TextPosition& where);
+    void TakePart(std::int64_t part, const TextPosition& where);
+    void JoinPart(std::int64_t part, const TextPosition& where);
+    void CheckJoin(const TextPosition& end) const;
     void Open(char opener);
-    void Close();
+    void Close(const TextPosition& where);
+    void CheckDeclaredLength(const TextPosition& where) const;
     char Closer() const { return closers_[depth_ - 1]; }
 
     std::string ExpectedOpening() const;
@@ -99,9 +107,22 @@ class SourceReader {
     bool bare_ = false;             // Python: literals without parentheses, to the line's end
     bool readArray_ = false;        // Java: an array has been read, of those that may follow
     bool heldZero_ = false;         // the one item 0 of an array that may stand for no bytes
+    char wrapDue_ = 0;              // the opener that must follow ("[" in "new Uint8Array(")
+    bool mayWrap_ = true;           // an opener may wrap the array in another
+    bool lineBreakAfterArray_ = false;
+    // Java: the arrays read, whether the first was not one of our form's parts, where it
+    // opened, and the parts that BYTES joins.
+    std::uint32_t partsRead_ = 0;
+    bool loneArray_ = false;
+    TextPosition arrayAt_;
+    std::uint32_t partsJoined_ = 0;
+    char passedOver_ = 0;  // the first opener passed over, at passedOverAt_
+    TextPosition passedOverAt_;
 
     TextCursor cursor_;
-    std::uint8_t* out_ = nullptr;  // where the next byte goes
+    std::uint8_t* out_ = nullptr;       // where the next byte goes
+    std::uint8_t* chunkOut_ = nullptr;  // where this chunk's bytes began
+    std::uint64_t bytesBefore_ = 0;     // bytes handed over before this chunk's
     std::size_t bytesBeforeFault_ = 0;
 };
 

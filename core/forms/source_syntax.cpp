@@ -28,6 +28,13 @@ constexpr SourceSyntax C(std::string_view language) {
     syntax.opensAfterEquals = false;
     syntax.semicolonAfterClose = true;
     syntax.trailerForbids = "{}";
+    // Not "unsigned char" nor "uint8_t", which any typedef can stand for ("BYTE"), but the
+    // types of wider elements.
+    syntax.otherTypes =
+        "short int long float double bool wchar_t char16_t char32_t int16_t uint16_t int32_t "
+        "uint32_t int64_t uint64_t size_t";
+    syntax.declaredLengths = true;
+    syntax.lineSplices = true;  // "// a comment \" goes on on the next line
     syntax.leadingZero = LeadingZero::Octal;
     syntax.digitSeparator = '\'';  // C++14 and C23
     return syntax;
@@ -60,9 +67,11 @@ constexpr SourceSyntax CString() {
 constexpr SourceSyntax Rust() {
     SourceSyntax syntax = CFamily("Rust", "u8");
     syntax.quotes = "\"";  // a "'" may begin a lifetime
+    syntax.nesting = SourceSyntax::Nesting::Nests;
     syntax.openers = "[";  // the first "[" may be the type's
     syntax.closers = "]";
     syntax.trailerForbids = "[";
+    syntax.byteTypes = "u8";  // "let d = [1, 2]" is of i32
     syntax.octalPrefix = true;
     syntax.separatorAtEnds = true;
     syntax.suffixCaseMatters = true;
@@ -76,6 +85,8 @@ constexpr SourceSyntax Python() {
     syntax.quotes = "\"'";
     syntax.openers = "(";
     syntax.closers = ")";
+    syntax.arrayCalls = "(";  // not "x + (b'a')" nor "bytes.fromhex(...)"
+    syntax.lineEndsStatement = true;
     syntax.bytesLiterals = true;
     return syntax;
 }
@@ -85,6 +96,8 @@ constexpr SourceSyntax Go() {
     syntax.separatorAfterBase = true;
     syntax.quotes = "\"'`";
     syntax.rawQuotes = "`";
+    // Slices of bytes only: not []uint16, nor [4]byte, which pads to its length.
+    syntax.arrayCalls = "[]byte{|[]uint8{|[...]byte{|[...]uint8{";
     syntax.octalPrefix = true;
     syntax.leadingZero = LeadingZero::Octal;
     return syntax;
@@ -92,6 +105,8 @@ constexpr SourceSyntax Go() {
 
 constexpr SourceSyntax CSharp() {
     SourceSyntax syntax = CFamily("C#", "u l ul lu");
+    syntax.byteTypes = "byte";  // not sbyte[], nor ushort[]
+    syntax.byteTypeBeforeBracket = true;
     syntax.separatorAfterBase = true;
     syntax.casts = true;
     return syntax;
@@ -101,8 +116,11 @@ constexpr SourceSyntax Java() {
     SourceSyntax syntax = CFamily("Java", "l");
     // This program's Java form returns "new byte[] { ... }" from one method per part.
     syntax.opensAfter = "]";
+    syntax.byteTypes = "byte";  // not int[], nor short[]
+    syntax.byteTypeBeforeBracket = true;
     syntax.manyArrays = true;
-    syntax.arrayType = "byte[]";
+    syntax.arrayType = "=join()";
+    syntax.unicodeEscapesFirst = true;
     syntax.leadingZero = LeadingZero::Octal;
     syntax.casts = true;
     syntax.negatives = true;
@@ -115,6 +133,8 @@ constexpr SourceSyntax Js() {
     syntax.rawQuotes = "`";  // template literals, skipped as raw strings are
     syntax.openers = "([";
     syntax.closers = ")]";
+    // Constructors of other typed arrays, and Buffer.alloc(size, fill), are not read.
+    syntax.arrayCalls = "[|new Uint8Array([|Uint8Array.from([|Uint8Array.of(|Buffer.from([";
     syntax.trailerForbids = "[";
     syntax.octalPrefix = true;
     syntax.leadingZero = LeadingZero::Refused;  // an error in modules and strict code
@@ -129,6 +149,14 @@ constexpr SourceSyntax Pascal() {
     syntax.blockClose = "}";
     syntax.otherBlockOpen = "(*";
     syntax.otherBlockClose = "*)";
+    // Free Pascal's FPC and ObjFPC modes nest comments, and its Delphi mode does not.
+    syntax.nesting = SourceSyntax::Nesting::Refused;
+    syntax.otherTypes =
+        "word longword cardinal dword qword uint16 uint32 uint64 shortint smallint integer "
+        "longint int64 int16 int32 char widechar boolean single double real extended";
+    syntax.typesIgnoreCase = true;
+    syntax.refusedDirectives =
+        "IF IFDEF IFNDEF IFOPT ELSE ELSEIF ENDIF IFEND I INCLUDE DEFINE UNDEF MACRO";
     syntax.quotes = "'";
     syntax.backslashEscapes = false;
     // Free Pascal's Delphi mode puts a dynamic array's items in brackets.

@@ -17,6 +17,15 @@ struct SourceSyntax {
     std::string_view blockOpen, blockClose;
     std::string_view otherBlockOpen, otherBlockClose;
 
+    // Block comments inside block comments: read as one comment each (Rust), refused where
+    // the language's modes differ on them (Free Pascal), or not seen (C: "/*" in a comment).
+    enum class Nesting { None, Nests, Refused } nesting = Nesting::None;
+    // Pascal: compiler directives ("{$IFDEF X}") that can change what the compiler reads, as
+    // words after the "$", blank-separated; refused.
+    std::string_view refusedDirectives;
+    // Java: "\u" escapes are read before comments and strings end; refused.
+    bool unicodeEscapesFirst = false;
+
     // Strings and character literals in the text around the array, skipped whole so that
     // what they hold does not count: their quotes, and whether "\" escapes in them; not in
     // those opened by one of rawQuotes (Go's raw strings).
@@ -30,14 +39,34 @@ struct SourceSyntax {
     bool opensAfterEquals = true;
     // Characters after which an opener opens an array too, "=" or not (Java's "new byte[] {").
     std::string_view opensAfter;
+    // Where not empty: what may stand between the "=" and the items, blanks between words
+    // as one, "|" between them ("new Uint8Array(["). An opener after anything else is a
+    // call that makes something else ("Buffer.alloc(2, 7)"), passed over; an opener that
+    // only begins one of them must be followed by the rest.
+    std::string_view arrayCalls;
+    // The element type, as its words in the declaration (from its last ";", "{" or "}") tell
+    // it: where byteTypes is not empty, one of them must name it, right before the last "["
+    // where byteTypeBeforeBracket ("byte[]"), anywhere else ("[u8; 3]"); none of otherTypes
+    // may stand in it ("short d[]"). A declaration of any other type is passed over.
+    std::string_view byteTypes;
+    bool byteTypeBeforeBracket = false;
+    std::string_view otherTypes;
+    bool typesIgnoreCase = false;  // Pascal: otherTypes in lower case match any case
+    // C: a length declared in brackets ("d[4]", "std::array<T, 4>") must be the number of
+    // bytes listed: the compiler pads a longer array with zeros, which is not read.
+    bool declaredLengths = false;
+    // Python: a line break ends a statement (an "=" before it does not open the array).
+    bool lineEndsStatement = false;
     std::string_view openers;
     std::string_view closers;
     // C: the array's "}" needs a ";", and text after it is declarations without braces.
     bool semicolonAfterClose = false;
-    // Characters that, after the array, can only begin a second one.
+    // Characters that, after the array, can only begin a second one; a second array opened
+    // as the first one was is refused too.
     std::string_view trailerForbids;
     // Java: every array in the text, in order, as the parts of one. A text without any must
-    // at least name the array's type (blanks aside), as this program's form for no bytes does.
+    // at least join no parts ("= join()", blanks aside), as this program's form for no bytes
+    // does: "byte[] d = new byte[4];" lists no bytes, and is not read as none.
     bool manyArrays = false;
     std::string_view arrayType;
     // C forbids an empty initialiser: our c-array form writes no bytes as the one item 0,

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace tarnwell {
 namespace {
 
@@ -41,6 +45,27 @@ TEST(DefaultOutputFileName, PrefixBaseNameAndTxt) {
     EXPECT_EQ(DefaultOutputFileName("", OutputFormat::Hex), "Hex_.txt");
     EXPECT_EQ(DefaultOutputFileName("/home/ann/firmware.bin", OutputFormat::CByteArray),
               "C_ByteArray_firmware.txt");
+}
+
+// Go files the go tool would skip ("_x.go"), read as tests ("x_test.go") or build only on one
+// system ("x_js.go", "x_arm64.go") are named so that it builds them; the package keeps its
+// name.
+TEST(DefaultOutputFileName, GoFilesTheGoToolBuilds) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"logo.png", "logo_png.go"},
+        {"1st.bin", "1st_bin.go"},
+        {".bin", "bin.go"},
+        {"\xE6\x97\xA5.bin", "bin.go"},
+        {"app.js", "app_js_.go"},
+        {"mod.wasm", "mod_wasm_.go"},
+        {"icon_arm64", "icon_arm64_.go"},
+        {"data_test", "data_test_.go"},
+        {"x_linux_amd64", "x_linux_amd64_.go"},
+        {"js", "js.go"},
+    };
+    for (const auto& [input, file] : cases)
+        EXPECT_EQ(DefaultOutputFileName(input, OutputFormat::Go), file) << input;
+    EXPECT_EQ(DefaultOutputFileName("app.js", OutputFormat::Go, "_test"), "test.go");
 }
 
 }  // namespace

@@ -68,11 +68,12 @@ TEST(SourceForms, WriteTheDocumentedText) {
          "const unsigned char data[] = \"\\\n\";\nconst unsigned int data_len = 0;\n"},
         {OutputFormat::Python, {}, "data = (\n    b\"\"\n)\n"},
         {OutputFormat::Go, bytes, "package data\n\nvar Bytes = []byte{\n\t0x00, 0x0a, 0xff,\n}\n"},
+        {OutputFormat::Go, {}, "package data\n\nvar Bytes = []byte{}\n"},
         {OutputFormat::Rust,
          {},
          "#[allow(non_upper_case_globals)]\npub static data: [u8; 0] = [\n];\n"},
         {OutputFormat::Pascal, bytes,
-         "unit data;\n\n{$mode objfpc}\n\ninterface\n\nconst\n  Bytes: array of Byte = (\n    $00, "
+         "{$mode objfpc}\n\nunit data;\n\ninterface\n\nconst\n  Bytes: array of Byte = (\n    $00, "
          "$0A, $FF\n"
          "  );\n\nimplementation\n\nend.\n"},
     };
@@ -168,6 +169,16 @@ TEST(DeclaredName, IsMadeLegalForEachLanguage) {
         {OutputFormat::Pascal, "bytes", "bytes_"},
         {OutputFormat::Pascal, "byte.bin", "byte_bin"},
         {OutputFormat::Pascal, "Byte", "Byte_"},
+        // Words that current compilers refuse in their default modes (gcc -std=gnu17, g++ with
+        // <cstdint>, python3, rustc --edition 2024, csc, fpc).
+        {OutputFormat::CArray, "typeof", "typeof_"},
+        {OutputFormat::CString, "_Atomic", "_Atomic_"},
+        {OutputFormat::CArray, "__int128", "__int128_"},
+        {OutputFormat::Cpp, "uint8_t", "uint8_t_"},
+        {OutputFormat::Python, "__debug__", "__debug___"},
+        {OutputFormat::Rust, "gen", "gen_"},
+        {OutputFormat::CSharp, "__arglist", "__arglist_"},
+        {OutputFormat::Pascal, "BitPacked", "BitPacked_"},
         // Names the text itself uses.
         {OutputFormat::Cpp, "std", "std_"},
         {OutputFormat::Java, "System", "System_"},

@@ -221,8 +221,7 @@ TEST(SourceReader, ReadsEveryFormBack) {
         {&kGoSyntax,
          "package data\n"
          "\n"
-         "var Bytes = []byte{\n"
-         "}\n",
+         "var Bytes = []byte{}\n",
          ""},
         {&kCSharpSyntax,
          "public static class data\n"
@@ -300,9 +299,9 @@ TEST(SourceReader, ReadsEveryFormBack) {
          "]);\n",
          ""},
         {&kPascalSyntax,
-         "unit data;\n"
-         "\n"
          "{$mode objfpc}\n"
+         "\n"
+         "unit data;\n"
          "\n"
          "interface\n"
          "\n"
@@ -316,9 +315,9 @@ TEST(SourceReader, ReadsEveryFormBack) {
          "end.\n",
          kThreeBytes},
         {&kPascalSyntax,
-         "unit data;\n"
-         "\n"
          "{$mode objfpc}\n"
+         "\n"
+         "unit data;\n"
          "\n"
          "interface\n"
          "\n"
@@ -412,7 +411,7 @@ TEST(SourceReader, ReadsJavaPartsInOrderAndOneZeroOnlyWithALengthOfZero) {
               (Outcome{std::string(2, '\0'), ""}));
     // Before a fault, the bytes the text so far lists: none, once the length of 0 is read.
     EXPECT_EQ(Read("char a[] = {0}; int n = 1; {", kCArraySyntax).bytes, std::string(1, '\0'));
-    EXPECT_EQ(Read("char a[] = {0}; int n = 0; {", kCArraySyntax).bytes, "");
+    EXPECT_EQ(Read("char a[] = {0}; int a_len = 0; {", kCArraySyntax).bytes, "");
 }
 
 // Texts damaged at random: whatever the reader makes of one, it makes of it wherever the text
@@ -462,9 +461,11 @@ TEST(SourceReader, SaysWhatIsWrongAndWhere) {
         {&kCSyntax, "{1u8}", "line 1, column 2: \"1u8\" is not a valid C integer."},
         {&kCSyntax, "{1'}", "line 1, column 2: \"1'\" is not a valid C integer."},
         {&kCSyntax, "{1, 2};\nchar b[] = {3};",
-         "line 2, column 12: found \"{\" after the array: only one array is read."},
+         "line 2, column 12: found \"{\" after the array at line 1, column 1: only one array is "
+         "read."},
         {&kCSyntax, "{1, 2};\n}",
-         "line 2, column 1: found \"}\" after the array: only one array is read."},
+         "line 2, column 1: found \"}\" after the array at line 1, column 1: only one array is "
+         "read."},
         {&kCSyntax, "{1 /* open", "line 1, column 4: the comment is not closed."},
         {&kCSyntax, "{1}; \"abc", "line 1, column 6: the string is not closed."},
         {&kCSyntax, "/* {1} ", "line 1, column 8: expected \"{\", found the end of the text."},
@@ -548,7 +549,8 @@ TEST(SourceReader, SaysWhatIsWrongAndWhere) {
         {&kCStringSyntax, "char x[] = {\"a\", 1};",
          "line 1, column 18: expected \"}\", found \"1\"."},
         {&kCStringSyntax, "char x[] = \"a\"; char y[] = {1};",
-         "line 1, column 28: found \"{\" after the array: only one array is read."},
+         "line 1, column 28: found \"{\" after the array at line 1, column 12: only one array "
+         "is read."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.syntax->language) + " " + ::testing::PrintToString(c.text));

@@ -327,7 +327,8 @@ TEST_F(TextDecoderTest, SaysWhatIsWrongAndWhere) {
         {OutputFormat::CByteArray,
          {},
          "{1, 2};\r\nint y[] = {3};",
-         "line 2, column 11: found \"{\" after the array: only one array is read."},
+         "line 2, column 11: found \"{\" after the array at line 1, column 1: only one array is "
+         "read."},
         {OutputFormat::CByteArray,
          {},
          "{1, 0x4G}",
