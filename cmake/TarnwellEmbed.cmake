@@ -255,9 +255,7 @@ function(_tarnwell_embed_try form out)
       CMAKE_FLAGS -DINCLUDE_DIRECTORIES=${probe}
       OUTPUT_VARIABLE output)
     set(${cached} ${takes} CACHE INTERNAL "tarnwell_embed: the C compiler takes ${form}")
-    if(NOT takes)
-      set(TARNWELL_EMBED_OUTPUT_${form} "${output}" PARENT_SCOPE)
-    endif()
+    file(WRITE ${probe}/output.txt "${output}")
   endif()
   set(${out} ${${cached}} PARENT_SCOPE)
 endfunction()
@@ -295,8 +293,8 @@ function(_tarnwell_embed_check form)
   endif()
   string(JOIN "" why ${why})
   message(FATAL_ERROR "tarnwell_embed: FORMAT ${form}: the C compiler (${compiler}) ${why}; "
-                      "FORMAT auto picks a form it takes. The compiler said:\n"
-                      "${TARNWELL_EMBED_OUTPUT_${form}}")
+                      "FORMAT auto picks a form it takes. What the compiler said is in "
+                      "${CMAKE_BINARY_DIR}/CMakeFiles/tarnwell_embed_probe/${form}/output.txt")
 endfunction()
 
 function(tarnwell_embed target)
