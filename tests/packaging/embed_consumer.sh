@@ -125,6 +125,15 @@ stack=$(readelf -lW "$build/print_sha256" | awk '$1 == "GNU_STACK" {print $7}')
 grep -qF "$work" "$object" && die "large.c.o holds the path of the files"
 echo "ELF: the stack stays RW, the symbols are the names, the bytes have their aligned section"
 
+# Clang takes the assembler's form as well, and spells nothing differently.
+build="$work/build-clang"
+CC=clang CXX=clang++ configure "$build" -G Ninja ||
+    { cat "$build.log" >&2; die "configuring with Clang failed"; }
+grep -q 'tarnwell_embed: FORMAT auto is incbin' "$build.log" || die "with Clang FORMAT auto is not incbin"
+build "$build"
+check_digests "$build"
+echo "Clang: FORMAT auto is incbin, and the program prints the files' SHA-256"
+
 # A compiler that does not take .incbin, and one that takes no long string literal either:
 # FORMAT auto falls back, and an explicit form it cannot take stops the configuration.
 mkdir "$work/compilers"
