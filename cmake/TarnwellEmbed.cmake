@@ -213,8 +213,8 @@ const unsigned char *const @NAME@_end = @NAME@ + TARNWELL_EMBED_SIZE;
 endfunction()
 
 # Compiles and links a program that embeds a small file in FORM through the very sources
-# tarnwell_embed writes, once per build tree. c-string is tried with a literal longer than
-# the 16,380 bytes Microsoft's compiler takes in one.
+# tarnwell_embed writes, once per build tree. c-string is tried on 20,000 bytes, so that its
+# text holds several literals.
 function(_tarnwell_embed_try form out)
   set(cached TARNWELL_EMBED_TAKES_${form})
   string(REPLACE "-" "_" cached "${cached}")
@@ -286,8 +286,9 @@ function(_tarnwell_embed_check form)
   if(form STREQUAL "incbin")
     set(why "does not take .incbin in a top-level __asm__")
   elseif(form STREQUAL "c-string")
-    set(why "does not take a string literal of 20,000 bytes (Microsoft's compiler takes at "
-            "most 16,380 in one)")
+    set(why "does not take the converter's string literals for 20,000 bytes (adjacent "
+            "literals of 3,990 bytes; compilers before Visual Studio 2022 took 65,535 bytes "
+            "in all)")
   else()
     set(why "does not compile an array initialised from a list of numbers")
   endif()
