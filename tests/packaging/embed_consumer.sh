@@ -180,6 +180,29 @@ CC="$work/compilers/cc-without-strings" configure "$build-c-string" -G Ninja \
 tr -s ' \n' '  ' <"$build-c-string.log" | grep -q 'FORMAT c-string: .* 20,000 bytes' ||
     { cat "$build-c-string.log" >&2; die "the failure does not name c-string"; }
 
+# The MinGW cross build (scripts/deps/windows.txt) spells the assembler's form for COFF.
+toolchain="$here/../../cmake/toolchains/mingw-w64-x86_64.cmake"
+if command -v x86_64-w64-mingw32-gcc-posix >/dev/null && [[ -f $toolchain ]]; then
+    build="$work/build-mingw"
+    # The toolchain looks for packages in the MinGW sysroot only: the converter's is named.
+    configure "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DTarnwellConverter_DIR="${root:-/usr}/lib/cmake/TarnwellConverter" ||
+        { cat "$build.log" >&2; die "configuring the MinGW build failed"; }
+    grep -q 'tarnwell_embed: FORMAT auto is incbin' "$build.log" ||
+        die "the MinGW build's FORMAT auto is not incbin"
+    build "$build"
+    object=$(find "$build" -name large.c.obj)
+    symbols=$(x86_64-w64-mingw32-objdump -t "$object" | awk '$NF ~ /^large/ {print $NF}' |
+        sort | tr '\n' ' ')
+    [[ $symbols == "large large_end large_len large_size " ]] ||
+        die "the MinGW object defines: $symbols"
+    x86_64-w64-mingw32-objdump -h "$object" | grep -qE ' \.rdata .* 2\*\*12$' ||
+        die "the MinGW object has no .rdata aligned to 4096"
+    echo "a MinGW cross build embeds with the assembler, in .rdata"
+else
+    echo "note: no MinGW-w64 compiler (scripts/deps/windows.txt): the COFF spelling is not built"
+fi
+
 # A cross build finds the converter on the build machine, and embeds with the assembler.
 if command -v aarch64-linux-gnu-gcc >/dev/null; then
     cat >"$work/aarch64.cmake" <<'TOOLCHAIN'
