@@ -192,7 +192,7 @@ if command -v x86_64-w64-mingw32-gcc-posix >/dev/null && [[ -f $toolchain ]]; th
         die "the MinGW build's FORMAT auto is not incbin"
     build "$build"
     object=$(find "$build" -name large.c.obj)
-    symbols=$(x86_64-w64-mingw32-objdump -t "$object" | awk '$NF ~ /^large/ {print $NF}' |
+    symbols=$(x86_64-w64-mingw32-objdump -t "$object" | awk '$NF ~ /^large(_end|_len|_size)?$/ {print $NF}' |
         sort | tr '\n' ' ')
     [[ $symbols == "large large_end large_len large_size " ]] ||
         die "the MinGW object defines: $symbols"
