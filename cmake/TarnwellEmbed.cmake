@@ -1,5 +1,5 @@
 # tarnwell_embed(<target> FILES <file>... [FORMAT auto|incbin|c-string|c-array|cpp]
-#                [NAMES <name>...] [ALIGN <bytes>])
+#                [NAMES <name>...] [ALIGN <bytes>] [SECTION <name>] [NUL])
 #
 # Embeds each file in <target>. Per file, NAME.h declares, for C and C++ alike,
 #   const unsigned char NAME[]             the bytes, aligned to ALIGN (16 by default)
@@ -7,7 +7,9 @@
 #   const size_t NAME_size                 their count again, for files of 4 GiB or more
 #   const unsigned char *const NAME_end    one past the last byte
 # and declares only: one C source, NAME.c, holds the definitions and is compiled once, so
-# any number of files may include the header and it costs them nothing.
+# any number of files may include the header and it costs them nothing. SECTION puts the
+# bytes in a section of that name (segment,section on Mach-O); NUL follows them with a zero
+# that the counts leave out (incbin and c-string; a c-string's array always has it).
 #
 # FORMAT auto, the default, is the fastest form this toolchain takes, found once when the
 # project is configured by compiling each in turn: incbin (the assembler reads the file
@@ -80,7 +82,7 @@ endfunction()
 # NAME.c for incbin: the bytes, their count and their end, all in assembler, since only the
 # assembler knows the count. The compiler's own output carries the non-executable stack
 # note (.note.GNU-stack) on ELF, as for any C file: nothing here asks for another.
-function(_tarnwell_embed_incbin_source folder name file align_log)
+function(_tarnwell_embed_incbin_source folder name file align_log section nul)
   if(file MATCHES "[\n\r]")
     message(FATAL_ERROR "tarnwell_embed: the path of ${file} holds a line break")
   endif()
@@ -99,24 +101,42 @@ function(_tarnwell_embed_incbin_source folder name file align_log)
     # Sections of their own, so that --gc-sections drops an unused file; the pointer goes
     # where the loader may still relocate it (.data.rel.ro is read-only once it has).
     set(LOCAL .L)
-    set(BYTES_SECTION "  .pushsection .rodata.@NAME@,\\\"a\\\"\\n")
+    if(NOT section)
+      set(section .rodata.@NAME@)
+    endif()
+    set(BYTES_SECTION "  .pushsection ${section},\\\"a\\\"\\n")
+    set(COUNT_SECTION "  .popsection\\n\"\n    \"  .pushsection .rodata.@NAME@_size,\\\"a\\\"\\n")
     set(POINTER_SECTION "  .popsection\\n\"\n    \"  .pushsection .data.rel.ro.@NAME@_end,\\\"aw\\\"\\n")
     set(DONE "  .popsection\\n")
   elseif(object_format STREQUAL "macho")
     set(LOCAL L)
-    set(BYTES_SECTION "  .section __TEXT,__const\\n")
+    if(NOT section)
+      set(section __TEXT,__const)
+    endif()
+    set(BYTES_SECTION "  .section ${section}\\n")
+    set(COUNT_SECTION "  .section __TEXT,__const\\n")
     set(POINTER_SECTION "  .section __DATA,__const\\n")
     # Mach-O and COFF assemblers have no section stack: nothing else is in this file, so
     # going back to .text leaves the compiler where it was.
     set(DONE "  .text\\n")
   else()
     set(LOCAL .L)
-    set(BYTES_SECTION "  .section .rdata,\\\"dr\\\"\\n")
+    if(NOT section)
+      set(section .rdata)
+    endif()
+    set(BYTES_SECTION "  .section ${section},\\\"dr\\\"\\n")
+    set(COUNT_SECTION "  .section .rdata,\\\"dr\\\"\\n")
     set(POINTER_SECTION "")
     set(DONE "  .text\\n")
   endif()
   string(CONFIGURE "${BYTES_SECTION}" BYTES_SECTION @ONLY)
   string(CONFIGURE "${POINTER_SECTION}" POINTER_SECTION @ONLY)
+  string(CONFIGURE "${COUNT_SECTION}" COUNT_SECTION @ONLY)
+  # A zero after the bytes, outside their count, for code that reads them as a C string.
+  set(NUL_BYTE "")
+  if(nul)
+    set(NUL_BYTE "    \"  .byte 0\\n\"\n")
+  endif()
   if(object_format STREQUAL "elf")
     set(TYPE_BYTES "    \"  .type \" SYMBOL(@NAME@) \",%object\\n\"\n")
     set(SIZE_BYTES
@@ -167,7 +187,8 @@ __asm__(
 @TYPE_BYTES@    SYMBOL(@NAME@) ":\n"
     "  .incbin \"@PATH@\"\n"
     "@LOCAL@tarnwell_embed_end_@NAME@:\n"
-@SIZE_BYTES@    "  .globl " SYMBOL(@NAME@_size) "\n"
+@NUL_BYTE@@SIZE_BYTES@    "@COUNT_SECTION@"
+    "  .globl " SYMBOL(@NAME@_size) "\n"
 @TYPE_SIZE@    SIZE_T_ALIGN
     SYMBOL(@NAME@_size) ":\n"
     SIZE_T_DATA "@LOCAL@tarnwell_embed_end_@NAME@-" SYMBOL(@NAME@) "\n"
@@ -187,9 +208,14 @@ endfunction()
 
 # NAME.c for c-string and c-array: the converter's text, written by the build into
 # NAME.bytes.h, given the alignment and the count as a size_t and an end pointer.
-function(_tarnwell_embed_text_source folder name align)
+function(_tarnwell_embed_text_source folder name align section)
   set(NAME ${name})
-  set(ALIGN ${align})
+  set(ATTRIBUTES "aligned(${align})")
+  set(OTHERS "#define ALIGNED _Alignas(${align})")
+  if(section)
+    set(ATTRIBUTES "${ATTRIBUTES}, section(\"${section}\")")
+    set(OTHERS "#error \"tarnwell_embed: SECTION takes GCC or Clang\"")
+  endif()
   string(CONFIGURE [=[
 /* @NAME@: written by tarnwell_embed around the converter's text of the file. */
 #include "@NAME@.h"
@@ -197,9 +223,9 @@ function(_tarnwell_embed_text_source folder name align)
 
 /* An alignment given in the definition binds the declarations without one (C11 6.7.5). */
 #if defined(__GNUC__) || defined(__clang__)
-#define ALIGNED __attribute__((aligned(@ALIGN@)))
+#define ALIGNED __attribute__((@ATTRIBUTES@))
 #else
-#define ALIGNED _Alignas(@ALIGN@)
+@OTHERS@
 #endif
 
 #define @NAME@ ALIGNED @NAME@
@@ -231,9 +257,9 @@ function(_tarnwell_embed_try form out)
     string(LENGTH "${bytes}" size)
     _tarnwell_embed_header(${probe} ${name})
     if(form STREQUAL "incbin")
-      _tarnwell_embed_incbin_source(${probe} ${name} ${probe}/probe.bin 4)
+      _tarnwell_embed_incbin_source(${probe} ${name} ${probe}/probe.bin 4 "" OFF)
     else()
-      _tarnwell_embed_text_source(${probe} ${name} 16)
+      _tarnwell_embed_text_source(${probe} ${name} 16 "")
       get_target_property(converter TarnwellConverter::tarnwell-convert IMPORTED_LOCATION)
       execute_process(COMMAND "${converter}" -f ${form} --name ${name} -o
                               ${probe}/${name}.bytes.h ${probe}/probe.bin RESULT_VARIABLE status)
@@ -299,7 +325,7 @@ function(_tarnwell_embed_check form)
 endfunction()
 
 function(tarnwell_embed target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FORMAT;ALIGN" "FILES;NAMES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NUL" "FORMAT;ALIGN;SECTION" "FILES;NAMES")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tarnwell_embed: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -330,8 +356,12 @@ function(tarnwell_embed target)
     message(FATAL_ERROR "tarnwell_embed: ALIGN must be a power of two from 1 to 4096, not "
                         "'${arg_ALIGN}'")
   endif()
-  if(arg_FORMAT STREQUAL "cpp" AND NOT arg_ALIGN EQUAL 16)
-    message(FATAL_ERROR "tarnwell_embed: FORMAT cpp takes no ALIGN")
+  if(arg_FORMAT STREQUAL "cpp" AND (NOT arg_ALIGN EQUAL 16 OR arg_SECTION OR arg_NUL))
+    message(FATAL_ERROR "tarnwell_embed: FORMAT cpp takes no ALIGN, SECTION or NUL")
+  endif()
+  # Spelled as the object format spells it: .name on ELF and COFF, segment,section on Mach-O.
+  if(DEFINED arg_SECTION AND NOT arg_SECTION MATCHES "^[A-Za-z0-9_.$]+(,[A-Za-z0-9_.$]+)?$")
+    message(FATAL_ERROR "tarnwell_embed: '${arg_SECTION}' is no section name")
   endif()
   list(LENGTH arg_FILES file_count)
   list(LENGTH arg_NAMES name_count)
@@ -352,6 +382,12 @@ function(tarnwell_embed target)
     _tarnwell_embed_auto(form)
   elseif(NOT form STREQUAL "cpp")
     _tarnwell_embed_check(${form})
+  endif()
+  # A c-array is as long as its items: it has no room for a zero the count leaves out.
+  # (The c-string array holds its literal's terminating zero already.)
+  if(arg_NUL AND form STREQUAL "c-array")
+    message(FATAL_ERROR "tarnwell_embed: NUL takes FORMAT incbin or c-string, and the form "
+                        "here is c-array")
   endif()
   # Names follow the C forms' rule whatever the form, so changing it renames nothing.
   set(name_form c-string)
@@ -409,10 +445,11 @@ function(tarnwell_embed target)
     _tarnwell_embed_header(${folder} ${name})
     set(source ${folder}/${name}.c)
     if(form STREQUAL "incbin")
-      _tarnwell_embed_incbin_source(${folder} ${name} "${file}" ${align_log})
+      _tarnwell_embed_incbin_source(${folder} ${name} "${file}" ${align_log} "${arg_SECTION}"
+                                    ${arg_NUL})
       set_source_files_properties(${source} PROPERTIES OBJECT_DEPENDS "${file}")
     else()
-      _tarnwell_embed_text_source(${folder} ${name} ${arg_ALIGN})
+      _tarnwell_embed_text_source(${folder} ${name} ${arg_ALIGN} "${arg_SECTION}")
       set(text ${folder}/${name}.bytes.h ${folder}/${name}.size.h)
       add_custom_command(
         OUTPUT ${text}

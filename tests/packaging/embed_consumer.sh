@@ -114,10 +114,16 @@ for build in "$work/build-Ninja-auto" "$work/build-Ninja-incbin" ""; do
     [[ -z $build || -d $build ]] && break
 done
 [[ -n $build ]] || die "no form given is the assembler's: pass auto or incbin"
+build "$build" # up to date with small.txt's last change
 object=$(find "$build" -name large.c.o)
 symbols=$(readelf -sW "$object" | awk '$5 == "GLOBAL" {print $8}' | sort | tr '\n' ' ')
 [[ $symbols == "large large_end large_len large_size " ]] || die "large.c.o defines: $symbols"
 readelf -SW "$object" | grep -q ' \.note\.GNU-stack ' || die "large.c.o has no .note.GNU-stack"
+# small.txt asked for a section of its own, and a zero after its bytes.
+small_section=$(printf '%06x' $(($(stat -c %s "$work/project/small.txt") + 1)))
+small_object=$(find "$build" -name small_txt.c.o)
+readelf -SW "$small_object" | grep -qE " \.embedded_small +PROGBITS +[0-9a-f]+ [0-9a-f]+ $small_section " ||
+    die "small_txt.c.o has no .embedded_small of 0x$small_section bytes: $(readelf -SW "$small_object" | grep embedded)"
 readelf -SW "$object" | grep -E ' \.rodata\.large +PROGBITS' | grep -qE ' 4096$' ||
     die "large.c.o has no .rodata.large aligned to 4096: $(readelf -SW "$object" | grep rodata)"
 stack=$(readelf -lW "$build/print_sha256" | awk '$1 == "GNU_STACK" {print $7}')
@@ -155,16 +161,23 @@ exec gcc "$@"
 COMPILER
 chmod +x "$work/compilers/cc-without-incbin"
 ln -s cc-without-incbin "$work/compilers/cc-without-strings"
-for case in cc-without-incbin:c-string cc-without-strings:c-array; do
-    compiler=${case%%:*} form=${case#*:}
+# small.txt's zero takes a form with room for it: not c-array.
+for case in cc-without-incbin:c-string:ON cc-without-strings:c-array:OFF; do
+    IFS=: read -r compiler form nul <<<"$case"
     build="$work/build-$compiler"
-    CC="$work/compilers/$compiler" configure "$build" -G Ninja ||
+    CC="$work/compilers/$compiler" configure "$build" -G Ninja -DEMBED_NUL=$nul ||
         { cat "$build.log" >&2; die "configuring with $compiler failed"; }
     grep -q "tarnwell_embed: FORMAT auto is $form" "$build.log" ||
         die "with $compiler FORMAT auto is not $form: $(grep tarnwell_embed "$build.log")"
     build "$build"
     check_digests "$build"
-    CC="$work/compilers/$compiler" configure "$build-incbin" -G Ninja -DEMBED_FORMAT=incbin &&
+    if [[ $form == c-string ]]; then
+        readelf -SW "$(find "$build" -name small_txt.c.o)" |
+            grep -qE " \.embedded_small +PROGBITS +[0-9a-f]+ [0-9a-f]+ $small_section " ||
+            die "$compiler: small_txt.c.o has no .embedded_small of 0x$small_section bytes"
+    fi
+    CC="$work/compilers/$compiler" configure "$build-incbin" -G Ninja -DEMBED_FORMAT=incbin \
+        -DEMBED_NUL=$nul &&
         die "FORMAT incbin was configured with $compiler"
     # CMake folds a message's lines.
     tr -s ' \n' '  ' <"$build-incbin.log" |
@@ -176,9 +189,14 @@ for case in cc-without-incbin:c-string cc-without-strings:c-array; do
     echo "$compiler: FORMAT auto is $form, FORMAT incbin stops the configuration"
 done
 CC="$work/compilers/cc-without-strings" configure "$build-c-string" -G Ninja \
-    -DEMBED_FORMAT=c-string && die "FORMAT c-string was configured with cc-without-strings"
+    -DEMBED_FORMAT=c-string -DEMBED_NUL=OFF && die "FORMAT c-string was configured with cc-without-strings"
 tr -s ' \n' '  ' <"$build-c-string.log" | grep -q 'FORMAT c-string: .* 20,000 bytes' ||
     { cat "$build-c-string.log" >&2; die "the failure does not name c-string"; }
+CC="$work/compilers/cc-without-strings" configure "$build-nul" -G Ninja &&
+    die "NUL was configured with c-array"
+tr -s ' \n' '  ' <"$build-nul.log" | grep -q 'NUL takes FORMAT incbin or c-string' ||
+    { cat "$build-nul.log" >&2; die "the failure does not name NUL"; }
+echo "a section of one's own and a zero after the bytes, in incbin and c-string; NUL refused for c-array"
 
 # The MinGW cross build (scripts/deps/windows.txt) spells the assembler's form for COFF.
 toolchain="$here/../../cmake/toolchains/mingw-w64-x86_64.cmake"

@@ -15,5 +15,8 @@ const char* embedded_layout_problem(void) {
     if (small_txt_end != small_txt + small_txt_size || large_end != large + large_size ||
         empty_bin_end != empty_bin)
         return "an _end is not one past the last byte";
+#ifdef EMBED_NUL
+    if (*small_txt_end != 0) return "small_txt is not followed by a zero";
+#endif
     return NULL;
 }
