@@ -8,8 +8,10 @@
 #include "large.h"
 #include "small_txt.h"
 
-static_assert(std::is_same<decltype(large_size), const std::size_t>::value, "large_size is a size_t");
-static_assert(std::is_same<decltype(large_len), const unsigned int>::value, "large_len is unsigned int");
+static_assert(std::is_same<decltype(large_size), const std::size_t>::value,
+              "large_size is a size_t");
+static_assert(std::is_same<decltype(large_len), const unsigned int>::value,
+              "large_len is unsigned int");
 
 const char* embedded_view_problem() {
     if (reinterpret_cast<std::uintptr_t>(large) % 4096 != 0) return "C++ sees large unaligned";
