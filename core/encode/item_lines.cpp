@@ -67,7 +67,7 @@ ItemLines::ItemLines(const SourceForm& form)
     }
     lineBreakFits_ = form.lineBreak.size() <= paddedLineBreak_.size();
     form.lineBreak.copy(paddedLineBreak_.data(), paddedLineBreak_.size());
-    if (hexPairs && !form.groups.items && line.size() <= kLineTemplateRoom) {
+    if (hexPairs && line.size() <= kLineTemplateRoom) {
         wholeLines_ = true;
         lineTemplate_ = line;
         lineTemplate_.resize(kLineTemplateRoom, ' ');
@@ -209,7 +209,7 @@ std::string_view ItemLines::Ending(std::uint64_t count) const {
 
 std::string ItemLines::GroupList(std::uint64_t count) const {
     const Groups& groups = form_.groups;
-    if (!groups.items || count == 0) return {};
+    if (!groups.items || groups.reference.empty() || count == 0) return {};
     CheckFits(count);
     std::string list(groups.listLead);
     const std::uint64_t total = DivideRoundingUp(count, groups.items);
@@ -225,15 +225,21 @@ std::uint64_t ItemLines::JoinersSize(std::uint64_t byteCount) const {
     if (byteCount == 0) return 0;
     CheckFits(byteCount);
     const std::uint64_t groupCount = DivideRoundingUp(byteCount, std::min(byteCount, groupItems_));
-    std::uint64_t size = form_.firstLead.size();
-    for (std::uint64_t group = 0; group < groupCount; ++group) {
-        const std::uint64_t items = group + 1 < groupCount
-                                        ? groupItems_
-                                        : byteCount - group * std::min(byteCount, groupItems_);
+    // Every group but the last is whole and has the same joiners: counted once, so that the
+    // size of a large input with many groups takes no longer than a small one's.
+    const auto groupJoiners = [this](std::uint64_t items) {
         const std::uint64_t lines = DivideRoundingUp(items, form_.itemsPerLine);
-        size += (lines - 1) * form_.lineBreak.size() + (items - lines) * separatorLength_;
-        if (group != 0)
-            size += Substitute(form_.groups.groupBreak, "group", std::to_string(group)).size();
+        return (lines - 1) * form_.lineBreak.size() + (items - lines) * separatorLength_;
+    };
+    std::uint64_t size = form_.firstLead.size();
+    if (groupCount > 1) size += (groupCount - 1) * groupJoiners(groupItems_);
+    size += groupJoiners(byteCount - (groupCount - 1) * std::min(byteCount, groupItems_));
+    const std::string_view groupBreak = form_.groups.groupBreak;
+    if (groupBreak.find("{group}") == std::string_view::npos) {
+        size += (groupCount - 1) * groupBreak.size();
+    } else {
+        for (std::uint64_t group = 1; group < groupCount; ++group)
+            size += Substitute(groupBreak, "group", std::to_string(group)).size();
     }
     return size;
 }

@@ -58,10 +58,11 @@ class ItemLines {
     std::uint32_t inLine_ = 0;
     std::uint64_t inGroup_ = 0;
 
-    // Forms whose items are a lead and two hexadecimal digits, without groups, write whole
-    // lines as a copy of a line with its digits left out and then the digits, two characters
-    // a byte from `digitPairs_`: `lineTemplate_` is the line break and the line's items. Other
-    // forms write whole lines as the line break, then one table entry a byte, each copied whole.
+    // Forms whose items are a lead and two hexadecimal digits write whole lines (a group's
+    // first line is started by StartLine, which writes the group break) as a copy of a line
+    // with its digits left out and then the digits, two characters a byte from `digitPairs_`:
+    // `lineTemplate_` is the line break and the line's items. Other forms write whole lines as the
+    // line break, then one table entry a byte, each copied whole.
     bool wholeLines_ = false;
     std::array<char, 32> paddedLineBreak_{};
     bool lineBreakFits_ = false;

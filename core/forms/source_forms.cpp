@@ -531,11 +531,13 @@ constexpr std::array<SourceForm, 13> kForms = {{
      .afterLast = "\n",
      .trailer = "  );\n\nimplementation\n\nend.\n",
      .names = {false, kPascalWords}},
-    // One string literal whose lines are joined by the backslash that ends each: compilers
+    // String literals whose lines are joined by the backslash that ends each: compilers
     // read a literal many times faster, and in a fraction of the memory, than a list of
-    // numbers, and one literal faster than many adjacent ones. Every byte is a \x escape,
-    // so no escape is ever followed by a hexadecimal digit. The terminating zero is the
-    // array's and not counted in the length.
+    // numbers, and a line splice faster than adjacent literals. Microsoft's compiler takes at
+    // most 16,380 bytes in one literal before it joins adjacent ones, so a literal closes
+    // every 210 lines (3,990 bytes) and the next one starts on the line after. Every byte is
+    // a \x escape, so no escape is ever followed by a hexadecimal digit. The terminating
+    // zero is the array's and not counted in the length.
     {.format = OutputFormat::CString,
      .option = "c-string",
      .summary =
@@ -549,6 +551,7 @@ constexpr std::array<SourceForm, 13> kForms = {{
      .lineBreak = "\\\n",
      .afterLast = "\\\n",
      .trailer = "\";\nconst unsigned int {name}_len = {count};\n",
+     .groups = {.items = 19 * 210, .most = UINT32_MAX, .groupBreak = "\"\n\"\\\n"},
      .names = {true, kCWords}},
 }};
 

@@ -117,7 +117,7 @@ fi
 desktop-file-validate --no-hints /usr/share/applications/tarnwell-converter.desktop
 appstreamcli validate --no-net /usr/share/metainfo/example.vellicor.TarnwellConverter.metainfo.xml >/dev/null
 # A project of a user's embeds files through the installed CMake package.
-bash "$root/tests/packaging/embed_consumer.sh" "" c-string
+bash "$root/tests/packaging/embed_consumer.sh" "" auto c-string
 # The desktop finds the entry among the system's and starts the installed program from it.
 bash "$root/tests/packaging/launch_from_desktop_entry.sh" /usr "$close_window" "$caption"
 

@@ -85,7 +85,8 @@ TEST(SourceForms, WriteTheDocumentedText) {
 TEST(SourceForms, PiecesAndCountedSizesAgreeWithTheWholeText) {
     std::mt19937 random(23);
     for (OutputFormat format : kSourceForms) {
-        for (std::size_t size : {0, 1, 8, 9, 10, 12, 13, 18, 19, 8191, 8192, 8193, 16384, 16395}) {
+        for (std::size_t size :
+             {0, 1, 8, 9, 10, 12, 13, 18, 19, 3990, 3991, 8191, 8192, 8193, 16384, 16395}) {
             const auto bytes = test::RandomBytes(size, static_cast<std::uint32_t>(size));
             const ConversionOptions options = OptionsFor(format, "blob");
             const std::string whole = EncodeInPieces(bytes, options);
@@ -100,6 +101,41 @@ TEST(SourceForms, PiecesAndCountedSizesAgreeWithTheWholeText) {
             EXPECT_GE(TextEncoder(options).LargestTextSize(size), whole.size())
                 << Name(format) << " " << size;
             EXPECT_EQ(whole.back(), '\n');
+        }
+    }
+}
+
+// Microsoft's compiler takes at most 16,380 bytes in one literal before it joins adjacent
+// ones: c-string closes a literal every 3,990 bytes, and keeps its lines within 80 columns.
+TEST(SourceForms, CStringClosesALiteralEvery3990Bytes) {
+    const std::vector<std::pair<std::size_t, std::vector<std::size_t>>> cases = {
+        {0, {0}},
+        {3989, {3989}},
+        {3990, {3990}},
+        {3991, {3990, 1}},
+        {3990 * 3 + 7, {3990, 3990, 3990, 7}},
+    };
+    for (const auto& [size, expected] : cases) {
+        const auto bytes = test::RandomBytes(size, 7);
+        const std::string text = EncodeInPieces(bytes, OptionsFor(OutputFormat::CString));
+        // Every byte is a \x escape, so a quote is always a literal's start or end.
+        std::vector<std::size_t> literals;
+        for (std::size_t open = text.find('"'); open != std::string::npos;
+             open = text.find('"', text.find('"', open + 1) + 1)) {
+            const std::size_t close = text.find('"', open + 1);
+            ASSERT_NE(close, std::string::npos) << size;
+            const std::string_view literal(text.data() + open + 1, close - open - 1);
+            std::size_t escapes = 0;
+            for (std::size_t at = literal.find("\\x"); at != std::string_view::npos;
+                 at = literal.find("\\x", at + 1))
+                ++escapes;
+            literals.push_back(escapes);
+        }
+        EXPECT_EQ(literals, expected) << size;
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = text.find('\n', start);
+            EXPECT_LE(end - start, 80u) << size << ": " << text.substr(start, end - start);
+            start = end + 1;
         }
     }
 }

@@ -1,9 +1,11 @@
 #include "embedded.h"
 
+#include "empty_bin.h"
 #include "large.h"
 #include "small_txt.h"
 
-const struct embedded_file embedded_files[2] = {
-    {"small.txt", small_txt, small_txt_len},
-    {"large", large, large_len},
+const struct embedded_file embedded_files[3] = {
+    {"small.txt", small_txt, &small_txt_size},
+    {"large", large, &large_size},
+    {"empty.bin", empty_bin, &empty_bin_size},
 };
