@@ -541,7 +541,7 @@ constexpr std::array<SourceForm, 13> kForms = {{
     {.format = OutputFormat::CString,
      .option = "c-string",
      .summary =
-         "const unsigned char NAME[] from one string literal, and NAME_len (compiles fastest)",
+         "const unsigned char NAME[] from string literals, and NAME_len (compiles fastest)",
      .syntax = &kCStringSyntax,
      .extension = ".h",
      .header = "const unsigned char {name}[] = \"\\\n",
