@@ -18,6 +18,7 @@ set(TARNWELL_CODEC_SOURCES
   decode/text_position.cpp
   encode/decimal_encoding.cpp
   encode/hex_encoding.cpp
+  encode/hex_lines.cpp
   encode/item_lines.cpp
   encode/item_table.cpp
   encode/text_encoder.cpp

@@ -43,10 +43,6 @@ char* PutJoinedItems(char* out, const std::uint8_t* bytes, std::size_t count,
     return out;
 }
 
-// The longest line of items that PutWholeLines copies whole; the copy is this long whatever
-// the line, so that it is a few wide moves.
-constexpr std::size_t kLineTemplateRoom = 128;
-
 std::uint64_t DivideRoundingUp(std::uint64_t a, std::uint64_t b) { return a / b + (a % b != 0); }
 
 }  // namespace
@@ -58,7 +54,6 @@ ItemLines::ItemLines(const SourceForm& form)
       groupItems_(form.groups.items ? form.groups.items : UINT64_MAX) {
     const bool hexPairs =
         form.item.digits == Digits::UpperHex || form.item.digits == Digits::LowerHex;
-    const std::size_t itemLength = form.item.lead.size() + 2;
     std::string line(form.lineBreak);
     for (std::uint32_t i = 0; i < form.itemsPerLine; ++i) {
         if (i != 0) line += form.separator;
@@ -67,15 +62,10 @@ ItemLines::ItemLines(const SourceForm& form)
     }
     lineBreakFits_ = form.lineBreak.size() <= paddedLineBreak_.size();
     form.lineBreak.copy(paddedLineBreak_.data(), paddedLineBreak_.size());
-    if (hexPairs && line.size() <= kLineTemplateRoom) {
-        wholeLines_ = true;
-        lineTemplate_ = line;
-        lineTemplate_.resize(kLineTemplateRoom, ' ');
-        firstDigits_ = form.lineBreak.size() + form.item.lead.size();
-        itemStride_ = form.separator.size() + itemLength;
-        digitPairs_ =
-            form.item.digits == Digits::UpperHex ? kUpperHexPairs.data() : kLowerHexPairs.data();
-    }
+    if (hexPairs && line.size() <= HexLines::kRoom)
+        hexLines_.emplace(line, form.lineBreak.size() + form.item.lead.size(),
+                          form.separator.size() + form.item.lead.size() + 2, form.itemsPerLine,
+                          form.item.digits == Digits::LowerHex);
 }
 
 char* ItemLines::PutWholeTableLines(char* out, const std::uint8_t* bytes, std::size_t lines) const {
@@ -104,24 +94,6 @@ char* ItemLines::PutWholeTableLines(char* out, const std::uint8_t* bytes, std::s
     return out;
 }
 
-char* ItemLines::PutWholeLines(char* out, const std::uint8_t* bytes, std::size_t lines) const {
-    const std::size_t perLine = form_.itemsPerLine;
-    const std::size_t lineLength =
-        form_.lineBreak.size() + perLine * itemStride_ - form_.separator.size();
-    const char* const text = lineTemplate_.data();
-    const char* const pairs = digitPairs_;
-    const std::size_t first = firstDigits_;
-    const std::size_t stride = itemStride_;
-    for (std::size_t line = 0; line < lines; ++line) {
-        std::memcpy(out, text, kLineTemplateRoom);
-        for (std::size_t i = 0; i < perLine; ++i)
-            std::memcpy(out + first + i * stride, pairs + 2 * std::size_t{bytes[i]}, 2);
-        out += lineLength;
-        bytes += perLine;
-    }
-    return out;
-}
-
 std::size_t ItemLines::RoomFor(std::size_t byteCount) const {
     const std::size_t breaks = byteCount / form_.itemsPerLine + 2;
     std::size_t room = byteCount * joined_.longest() +
@@ -129,7 +101,7 @@ std::size_t ItemLines::RoomFor(std::size_t byteCount) const {
     if (form_.groups.items)
         room +=
             (byteCount / form_.groups.items + 2) * (form_.groups.groupBreak.size() + kGroupDigits);
-    return room + std::max(ItemTable::kWidestStride, kLineTemplateRoom);
+    return room + std::max(ItemTable::kWidestStride, HexLines::kRoom);
 }
 
 void ItemLines::CheckFits(std::uint64_t byteCount) const {
@@ -162,8 +134,8 @@ char* ItemLines::Encode(std::span<const std::uint8_t> bytes, char* out) {
             const std::uint64_t left = std::min<std::uint64_t>(end - next, groupItems_ - inGroup_);
             const std::size_t lines = static_cast<std::size_t>(left / form_.itemsPerLine);
             if (lines != 0) {
-                out = wholeLines_ ? PutWholeLines(out, next, lines)
-                                  : PutWholeTableLines(out, next, lines);
+                out = hexLines_ ? hexLines_->Put(next, lines, out)
+                                : PutWholeTableLines(out, next, lines);
                 const std::size_t done = lines * form_.itemsPerLine;
                 next += done;
                 inGroup_ += done;

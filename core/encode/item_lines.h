@@ -3,9 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "core/encode/hex_lines.h"
 #include "core/encode/item_table.h"
 #include "core/forms/source_forms.h"
 
@@ -47,7 +49,6 @@ class ItemLines {
   private:
     std::uint64_t JoinersSize(std::uint64_t byteCount) const;
     char* StartLine(char* out);
-    char* PutWholeLines(char* out, const std::uint8_t* bytes, std::size_t lines) const;
     char* PutWholeTableLines(char* out, const std::uint8_t* bytes, std::size_t lines) const;
 
     const SourceForm& form_;
@@ -58,18 +59,13 @@ class ItemLines {
     std::uint32_t inLine_ = 0;
     std::uint64_t inGroup_ = 0;
 
-    // Forms whose items are a lead and two hexadecimal digits write whole lines (a group's
-    // first line is started by StartLine, which writes the group break) as a copy of a line
-    // with its digits left out and then the digits, two characters a byte from `digitPairs_`:
-    // `lineTemplate_` is the line break and the line's items. Other forms write whole lines as the
+    // Forms whose items are a lead and two hexadecimal digits write whole lines through
+    // `hexLines_`, whose lines are the line break and the line's items (a group's first line is
+    // started by StartLine, which writes the group break). Other forms write whole lines as the
     // line break, then one table entry a byte, each copied whole.
-    bool wholeLines_ = false;
+    std::optional<HexLines> hexLines_;
     std::array<char, 32> paddedLineBreak_{};
     bool lineBreakFits_ = false;
-    std::string lineTemplate_;
-    std::size_t firstDigits_ = 0;       // where the first item's digits stand in the line
-    std::size_t itemStride_ = 0;        // from one item's digits to the next
-    const char* digitPairs_ = nullptr;  // kUpperHexPairs or kLowerHexPairs
 };
 
 }  // namespace tarnwell

@@ -22,7 +22,9 @@ namespace tarnwell {
 // The paths, by the row's line rule and item spelling and the prefix (the ANSI form of the
 // prefix, converted once here):
 // - Forms with a fixed number of items a line: ItemLines, a copy of one whole table entry
-//   (separator and item) per byte, or of a whole line and then the digits.
+//   (separator and item) per byte, or for hexadecimal items HexLines: with a vector unit the
+//   digits by EncodeHex and each line put together from them, else a copy of a whole line
+//   and then the digits.
 // - Hex without a prefix: EncodeHex, 32 bytes a step with AVX2.
 // - Dec and C without a prefix: EncodeDecList and EncodeCItems, sixteen bytes a step with
 //   AVX2; their last few bytes, and all of them without AVX2, come from the item table.

@@ -1,13 +1,13 @@
 #pragma once
 
-// The one choice of vector instructions for every kernel: the hex and decimal encoders and
-// the hex decoder ask here, and take their scalar path unless told a vector unit. On x86 the
-// choice is made once, at run time, from what the processor has. A WebAssembly build made with
-// -msimd128 has its 128-bit vectors by construction: the choice is made when it is compiled
-// (a browser without them refuses the whole module). Elsewhere (ARM, WebAssembly without
-// SIMD) no vector code is compiled and the scalar paths run. A kernel file keeps its x86 code,
-// <immintrin.h> included, inside `#if TARNWELL_X86_KERNELS`, and its WebAssembly code, with
-// <wasm_simd128.h>, inside `#if TARNWELL_WASM_KERNELS`.
+// The one choice of vector instructions for every kernel: the hex and decimal encoders, the
+// source forms' lines of hex items and the hex decoder ask here, and take their scalar path unless
+// told a vector unit. On x86 the choice is made once, at run time, from what the processor has. A
+// WebAssembly build made with -msimd128 has its 128-bit vectors by construction: the choice is made
+// when it is compiled (a browser without them refuses the whole module). Elsewhere (ARM,
+// WebAssembly without SIMD) no vector code is compiled and the scalar paths run. A kernel file
+// keeps its x86 code, <immintrin.h> included, inside `#if TARNWELL_X86_KERNELS`, and its
+// WebAssembly code, with <wasm_simd128.h>, inside `#if TARNWELL_WASM_KERNELS`.
 
 #if defined(__x86_64__) || defined(__i386__)
 #define TARNWELL_X86_KERNELS 1

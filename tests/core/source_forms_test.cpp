@@ -12,6 +12,7 @@
 #include "core/forms/output_naming.h"
 #include "core/forms/source_forms.h"
 #include "core/text/conversion_error.h"
+#include "core/text/vector_unit.h"
 #include "support/encode_in_pieces.h"
 #include "support/random_bytes.h"
 #include "support/temp_dir.h"
@@ -136,6 +137,26 @@ TEST(SourceForms, CStringClosesALiteralEvery3990Bytes) {
             const std::size_t end = text.find('\n', start);
             EXPECT_LE(end - start, 80u) << size << ": " << text.substr(start, end - start);
             start = end + 1;
+        }
+    }
+}
+
+// Whole lines of hexadecimal items are put together by the vector unit where there is one:
+// its text must be the scalar path's, for lines of every length and case, for inputs that
+// span several of its batches of lines, and whatever the pieces.
+TEST(SourceForms, VectorAndScalarLinesAreTheSame) {
+    std::mt19937 random(29);
+    for (OutputFormat format : kSourceForms) {
+        for (std::size_t size : {25, 2047, 2049, 6000, 40000}) {
+            const auto bytes = test::RandomBytes(size, static_cast<std::uint32_t>(size) + 1);
+            std::vector<std::size_t> cuts;
+            for (std::size_t at = random() % 50; at < size; at += 1 + random() % 9000)
+                cuts.push_back(at);
+            const ConversionOptions options = OptionsFor(format, "blob");
+            UseScalarKernelsForTesting(true);
+            const std::string scalar = EncodeInPieces(bytes, options, cuts);
+            UseScalarKernelsForTesting(false);
+            ASSERT_EQ(EncodeInPieces(bytes, options, cuts), scalar) << Name(format) << " " << size;
         }
     }
 }
