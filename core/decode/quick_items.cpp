@@ -158,15 +158,17 @@ const char* ReadPrefixedHex(std::string_view prefix, const char* text, const cha
 
 const char* ReadDecimalItems(std::string_view prefix, const char* text, const char* end,
                              std::uint8_t*& out) {
+    std::uint8_t* bytes = out;  // a local, since a store of a byte may alias `out`
     // The longest item: the prefix, three digits and ",".
     while (static_cast<std::size_t>(end - text) >= prefix.size() + 4) {
         if (!BeginsWithPrefix(text, prefix)) break;
         unsigned value;
         const char* at = ReadDecimalByte(text + prefix.size(), value);
         if (at == nullptr || *at != ',') break;
-        *out++ = static_cast<std::uint8_t>(value);
+        *bytes++ = static_cast<std::uint8_t>(value);
         text = at + 1;
     }
+    out = bytes;
     return text;
 }
 
