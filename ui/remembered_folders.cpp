@@ -1,6 +1,7 @@
 #include "ui/remembered_folders.h"
 
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 
 namespace tarnwell::ui {
@@ -25,5 +26,13 @@ QString lastOutputFolder() { return folderAt(kOutputFolderKey); }
 void rememberInputFolder(const QString& path) { keepFolderOf(kInputFolderKey, path); }
 
 void rememberOutputFolder(const QString& path) { keepFolderOf(kOutputFolderKey, path); }
+
+void removeStaleSettingsLock() {
+    // Qt's lock takes the place of one whose process is gone, and its unlock removes the file.
+    QLockFile lock(QSettings().fileName() + ".lock");
+    if (lock.tryLock(0)) {
+        lock.unlock();
+    }
+}
 
 }  // namespace tarnwell::ui

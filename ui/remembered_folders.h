@@ -13,4 +13,8 @@ QString lastOutputFolder();
 void rememberInputFolder(const QString& path);
 void rememberOutputFolder(const QString& path);
 
+// Removes the settings' lock file where a run killed while saving left it behind; one that
+// a live run holds stays.
+void removeStaleSettingsLock();
+
 }  // namespace tarnwell::ui
