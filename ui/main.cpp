@@ -68,5 +68,7 @@ int main(int argc, char** argv) {
     QObject::connect(&endRequests, &TerminationSignals::received, &window, closeAndQuit);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &window, &QWidget::close);
     window.show();
-    return application.exec();
+    const int status = application.exec();
+    waitForSavedSettings();
+    return status;
 }

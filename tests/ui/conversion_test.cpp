@@ -327,5 +327,26 @@ TEST(SettingsLock, AStaleOneIsGoneAtTheNextStartALiveOneStays) {
     QSettings().clear();
 }
 
+// Keeping a folder never waits for the settings file: while another run holds its lock, the
+// folder is kept and read back at once, and reaches the file once the lock is free.
+TEST(SettingsSave, AFolderIsKeptAtOnceAndSavedOnceTheLockIsFree) {
+    const QString settingsPath = QSettings().fileName();
+    QLockFile held(settingsPath + ".lock");
+    ASSERT_TRUE(held.tryLock(0));
+    rememberOutputFolder("/srv/kept/out.txt");
+    EXPECT_EQ(lastOutputFolder(), "/srv/kept");
+    QFile file(settingsPath);
+    EXPECT_FALSE(file.open(QIODevice::ReadOnly) && file.readAll().contains("/srv/kept"))
+        << "the save waited for the lock on the calling thread";
+    file.close();
+
+    held.unlock();
+    waitForSavedSettings();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("/srv/kept"));
+    EXPECT_EQ(lastOutputFolder(), "/srv/kept");
+    QSettings().clear();
+}
+
 }  // namespace
 }  // namespace tarnwell::ui
