@@ -331,6 +331,7 @@ TEST(SettingsLock, AStaleOneIsGoneAtTheNextStartALiveOneStays) {
 // folder is kept and read back at once, and reaches the file once the lock is free.
 TEST(SettingsSave, AFolderIsKeptAtOnceAndSavedOnceTheLockIsFree) {
     const QString settingsPath = QSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsPath).absolutePath()));
     QLockFile held(settingsPath + ".lock");
     ASSERT_TRUE(held.tryLock(0));
     rememberOutputFolder("/srv/kept/out.txt");
