@@ -21,10 +21,12 @@ class JobDialog final : public QProgressDialog {
     JobDialog(const QString& text, QWidget* parent, std::function<bool()> cancel)
         : QProgressDialog(text, WindowTexts::cancelCaption(), 0, kSteps, parent),
           cancel_(std::move(cancel)) {
-        // Qt's own answer to a cancel hides the dialog whether or not the job stops: the
-        // dialog goes with the job instead, or with reject() below.
+        // Qt's own answer to a cancel hides the dialog whether or not the job stops: it goes
+        // here only where the job stops, as with reject() below.
         disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
-        connect(this, &QProgressDialog::canceled, this, [this] { cancel_(); });
+        connect(this, &QProgressDialog::canceled, this, [this] {
+            if (cancel_()) hide();
+        });
     }
 
     void showFinishing() {
