@@ -39,7 +39,7 @@ void ConversionJob::start(const std::filesystem::path& inputPath,
     thread_->start();
 }
 
-void ConversionJob::stop() { progress_->RequestStop(); }
+bool ConversionJob::stop() { return progress_->RequestStop(); }
 
 bool ConversionJob::abandon(int milliseconds) {
     stop();

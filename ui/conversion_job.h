@@ -25,8 +25,10 @@ class ConversionJob : public QObject {
                const ConversionOptions& options);
     // From start() until its end has been reported.
     bool isRunning() const { return running_; }
-    // Asks the running job to stop after its current chunk; it then publishes nothing.
-    void stop();
+    // Asks the running job to stop after its current chunk; it then publishes nothing. False
+    // where that came too late: the job is replacing an output's old content in place, and
+    // finishes its text.
+    bool stop();
     // Stops the job for good, for a program that is about to end: waits up to `milliseconds`
     // for its thread, reports nothing more, and tells whether the thread has ended.
     bool abandon(int milliseconds);

@@ -1,5 +1,8 @@
 #include "ui/conversion_progress.h"
 
+#include <QPushButton>
+#include <functional>
+
 #include "core/job/conversion_observer.h"
 #include "ui/window_texts.h"
 
@@ -11,6 +14,34 @@ namespace {
 constexpr int kSteps = 1000;
 constexpr int kPollMilliseconds = 100;
 constexpr int kDialogWidth = 320;
+
+// A progress dialog that goes away on a cancel only where the job can still stop.
+class JobDialog final : public QProgressDialog {
+  public:
+    JobDialog(const QString& text, QWidget* parent, std::function<bool()> cancel)
+        : QProgressDialog(text, WindowTexts::cancelCaption(), 0, kSteps, parent),
+          cancel_(std::move(cancel)) {
+        // Qt's own answer to a cancel hides the dialog whether or not the job stops: it goes
+        // here only where the job stops, as with reject() below.
+        disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+        connect(this, &QProgressDialog::canceled, this, [this] {
+            if (cancel_()) hide();
+        });
+    }
+
+    void showFinishing() {
+        setLabelText(WindowTexts::finishingText());
+        if (auto* button = findChild<QPushButton*>()) button->setEnabled(false);
+    }
+
+    // Escape, and the close button through closeEvent, which leaves a dialog that stays shown.
+    void reject() override {
+        if (cancel_()) QProgressDialog::reject();
+    }
+
+  private:
+    std::function<bool()> cancel_;
+};
 
 }  // namespace
 
@@ -35,6 +66,20 @@ void ConversionProgress::end() {
     }
 }
 
+bool ConversionProgress::finishing() const {
+    return progress_ != nullptr && progress_->replacingInPlace();
+}
+
+bool ConversionProgress::cancel() {
+    if (progress_ == nullptr) {
+        return true;
+    }
+    emit cancelRequested();
+    // A stop that came too late shows at once, not at the next poll.
+    update();
+    return !finishing();
+}
+
 void ConversionProgress::update() {
     if (progress_ == nullptr) {
         return;
@@ -44,17 +89,17 @@ void ConversionProgress::update() {
             return;
         }
         const QString text = WindowTexts::progressText(inputName_);
-        dialog_ = new QProgressDialog(text, WindowTexts::cancelCaption(), 0, kSteps, window_);
+        dialog_ = new JobDialog(text, window_, [this] { return cancel(); });
         dialog_->setWindowTitle(text);
         dialog_->setWindowModality(Qt::NonModal);
         dialog_->setAutoReset(false);
         dialog_->setAutoClose(false);
         // Wide enough for its title and a long file name, within the window's width.
         dialog_->setMinimumWidth(kDialogWidth);
-        // The Cancel button, and the close button (a close event); Escape rejects the dialog.
-        connect(dialog_, &QProgressDialog::canceled, this, &ConversionProgress::cancelRequested);
-        connect(dialog_, &QDialog::rejected, this, &ConversionProgress::cancelRequested);
         dialog_->show();
+    }
+    if (finishing() && dialog_->labelText() != WindowTexts::finishingText()) {
+        static_cast<JobDialog*>(dialog_.data())->showFinishing();
     }
     const std::optional<std::uint64_t> size = progress_->inputSize();
     if (!size || *size == 0) {

@@ -15,7 +15,9 @@ namespace tarnwell::ui {
 
 // Shows how far a running job has got once it has run for half a second, in a dialog with a
 // Cancel button. The dialog is modeless: a window blocked by a modal one would not hear the
-// window manager's close, and the window disables its own controls instead.
+// window manager's close, and the window disables its own controls instead. Once the job has
+// begun replacing an output's old content in place it can no longer stop: the dialog says so,
+// its Cancel is unavailable, and Escape and its close button leave it standing.
 class ConversionProgress : public QObject {
     Q_OBJECT
 
@@ -31,11 +33,15 @@ class ConversionProgress : public QObject {
     void end();
 
   signals:
-    // Cancel, Escape or the dialog's close button.
+    // Cancel, Escape or the dialog's close button. A receiver that stops the job does so
+    // before the emit returns, so that the dialog knows at once whether the stop came too late.
     void cancelRequested();
 
   private:
     void update();
+    // Asks for the cancel; true where the job can still stop, so the dialog may go.
+    bool cancel();
+    bool finishing() const;
 
     QWidget* window_;
     QTimer poll_;

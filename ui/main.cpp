@@ -7,6 +7,7 @@
 #include "core/platform/output_file.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
+#include "ui/remembered_folders.h"
 #include "ui/termination_signals.h"
 #include "ui/window_arguments.h"
 #include "ui/window_texts.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(qtMessageHandler);
     const QString inputPath = readWindowArguments(application);
     application.setTitle(kApplicationTitle);
+    removeStaleSettingsLock();
     tarnwell::InitializeAnsiCodePage();
     tarnwell::ReportFileSizeLimitAsWriteError();
     tarnwell::ReportClosedPipeAsWriteError();
@@ -54,14 +56,19 @@ int main(int argc, char** argv) {
     window.setInputPath(inputPath);
     // A request to end from outside (kill, Ctrl+C in the terminal, a closed terminal, the
     // end of the session) goes the way of the window's close button: a running job stops
-    // and leaves nothing behind. exit() also ends any dialog's loop still running.
+    // and leaves nothing behind. exit() also ends any dialog's loop still running. A job
+    // finishing a text in place holds the close back; the window closes at its end, and the
+    // program with its last window.
     TerminationSignals endRequests;
     const auto closeAndQuit = [&window] {
-        window.close();
-        QCoreApplication::exit(0);
+        if (window.close()) {
+            QCoreApplication::exit(0);
+        }
     };
     QObject::connect(&endRequests, &TerminationSignals::received, &window, closeAndQuit);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &window, &QWidget::close);
     window.show();
-    return application.exec();
+    const int status = application.exec();
+    waitForSavedSettings();
+    return status;
 }

@@ -106,7 +106,10 @@ MainWindow::MainWindow(UserInteraction& interaction, QWidget* parent)
     connect(ui_.cArrayRadio, &RadioButton::becameChecked, this, &MainWindow::forbidPrefix);
 
     connect(&job_, &ConversionJob::completed, this, &MainWindow::reportConverted);
-    connect(&job_, &ConversionJob::stopped, this, &MainWindow::finishConversion);
+    connect(&job_, &ConversionJob::stopped, this, [this] {
+        finishConversion();
+        closeIfAsked();
+    });
     connect(&job_, &ConversionJob::failed, this, &MainWindow::reportFailure);
     connect(&progress_, &ConversionProgress::cancelRequested, &job_, &ConversionJob::stop);
 
@@ -179,8 +182,20 @@ void MainWindow::finishConversion() {
     setControlsEnabled(true);
 }
 
+bool MainWindow::closeIfAsked() {
+    if (!closeWhenDone_) {
+        return false;
+    }
+    closeWhenDone_ = false;
+    close();
+    return true;
+}
+
 void MainWindow::reportConverted() {
     finishConversion();
+    if (closeIfAsked()) {
+        return;
+    }
     rememberOutputFolder(outputPath_);
     const MessageBoxRequest converted{WindowTexts::convertedText(), WindowTexts::convertedCaption(),
                                       QMessageBox::Information, QMessageBox::Yes | QMessageBox::No};
@@ -191,7 +206,9 @@ void MainWindow::reportConverted() {
 
 void MainWindow::reportFailure(std::exception_ptr error) {
     finishConversion();
+    // Even on the way out: the text in place was cut short, and the user must hear of it.
     reportHandlerError(this, error);
+    closeIfAsked();
 }
 
 void MainWindow::setControlsEnabled(bool enabled) {
@@ -233,6 +250,13 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (job_.isRunning()) {
+        if (!job_.stop()) {
+            // The old content of the output in place is gone: a text cut off now would be
+            // lost too, so the job finishes it, its progress shown, and the window closes then.
+            closeWhenDone_ = true;
+            event->ignore();
+            return;
+        }
         progress_.end();
         // The stopped job publishes nothing, and an existing output keeps its bytes.
         if (!job_.abandon(kCloseWaitMilliseconds)) {

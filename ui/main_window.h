@@ -47,6 +47,8 @@ class MainWindow : public QWidget {
     // The work of convert(); its errors go to the application's error handler.
     void startConversion();
     void setControlsEnabled(bool enabled);
+    // A close held back until the job's end comes now; true if it did.
+    bool closeIfAsked();
 
     Ui::MainWindow ui_;
     UserInteraction& interaction_;
@@ -55,6 +57,8 @@ class MainWindow : public QWidget {
     ConversionJob job_;
     ConversionProgress progress_{this};
     QString outputPath_;
+    // A close came while the job finished a text in place: the window closes at its end.
+    bool closeWhenDone_ = false;
     bool placed_ = false;
 };
 

@@ -1,7 +1,12 @@
 #include "ui/remembered_folders.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QLockFile>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSettings>
+#include <QThreadPool>
 
 namespace tarnwell::ui {
 
@@ -10,10 +15,45 @@ namespace {
 constexpr char kInputFolderKey[] = "folders/lastInput";
 constexpr char kOutputFolderKey[] = "folders/lastOutput";
 
-QString folderAt(const char* key) { return QSettings().value(key).toString(); }
+// A save syncs the settings file to the disk, which takes a second or more while another
+// program writes heavily: saves run one at a time, in order, on a thread of their own, and
+// a folder kept meanwhile is read from here.
+QThreadPool& savingThread() {
+    static QThreadPool* const pool = [] {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(1);
+        return created;
+    }();
+    return *pool;
+}
+
+QMutex unsavedMutex;
+QHash<QString, QString> unsaved;
+
+QString folderAt(const char* key) {
+    {
+        const QMutexLocker locker(&unsavedMutex);
+        if (const auto found = unsaved.constFind(key); found != unsaved.constEnd()) {
+            return *found;
+        }
+    }
+    return QSettings().value(key).toString();
+}
 
 void keepFolderOf(const char* key, const QString& path) {
-    QSettings().setValue(key, QFileInfo(path).absolutePath());
+    const QString name(key);
+    const QString folder = QFileInfo(path).absolutePath();
+    {
+        const QMutexLocker locker(&unsavedMutex);
+        unsaved.insert(name, folder);
+    }
+    savingThread().start([name, folder] {
+        QSettings().setValue(name, folder);  // saved as the object goes
+        const QMutexLocker locker(&unsavedMutex);
+        if (unsaved.value(name) == folder) {
+            unsaved.remove(name);
+        }
+    });
 }
 
 }  // namespace
@@ -25,5 +65,15 @@ QString lastOutputFolder() { return folderAt(kOutputFolderKey); }
 void rememberInputFolder(const QString& path) { keepFolderOf(kInputFolderKey, path); }
 
 void rememberOutputFolder(const QString& path) { keepFolderOf(kOutputFolderKey, path); }
+
+void waitForSavedSettings() { savingThread().waitForDone(); }
+
+void removeStaleSettingsLock() {
+    // Qt's lock takes the place of one whose process is gone, and its unlock removes the file.
+    QLockFile lock(QSettings().fileName() + ".lock");
+    if (lock.tryLock(0)) {
+        lock.unlock();
+    }
+}
 
 }  // namespace tarnwell::ui

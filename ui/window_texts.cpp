@@ -22,6 +22,10 @@ QString WindowTexts::convertedText() {
 
 QString WindowTexts::cancelCaption() { return tr("Cancel"); }
 
+QString WindowTexts::finishingText() {
+    return tr("Finishing: the old content is already replaced");
+}
+
 QString WindowTexts::progressText(const QString& inputName) {
     return tr("Converting %1\u2026").arg(inputName);
 }

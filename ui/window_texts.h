@@ -21,6 +21,8 @@ class WindowTexts {
     static QString convertedCaption();
     static QString convertedText();
     static QString cancelCaption();
+    // The progress dialog's text once an output written in place has lost its old content.
+    static QString finishingText();
     // "Converting logo.png…": the progress dialog's title and text.
     static QString progressText(const QString& inputName);
 

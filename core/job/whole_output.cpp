@@ -64,9 +64,17 @@ void WholeOutput::OpenInPlace(const TextPlan& plan) {
     way_ = Way::InPlace;
     // Its size known only at the end, the output is copied in then, and may stop until then.
     if (plan.mayFailPartWay && (staged_ = PendingOutput::BeginScratch(*existing_))) return;
+    PassPointOfNoReturn();
     existing_->EmptyFor(textSize);
     progressOnly_.emplace(observer_);
     observer_ = &*progressOnly_;
+}
+
+void WholeOutput::PassPointOfNoReturn() {
+    // The observer hears of it before its last say, so that one stopped from another thread
+    // either stops the job here or learns that its stop came too late.
+    if (observer_) observer_->ReplacingInPlace();
+    StopIfAsked(observer_);
 }
 
 void WholeOutput::Commit() {
@@ -87,10 +95,12 @@ void WholeOutput::Commit() {
             staged_->Replace(*existing_);
             return;
         case Way::InPlace:
-            if (staged_)
+            if (staged_) {
+                PassPointOfNoReturn();
                 staged_->CopyInto(*existing_);
-            else
+            } else {
                 existing_->Close();
+            }
             return;
     }
 }

@@ -96,6 +96,8 @@ class WholeOutput final : public TextSink {
     void CreateInPlace(const std::filesystem::path& path, const TextPlan& plan);
     void OpenExisting(const std::filesystem::path& path, const TextPlan& plan);
     void OpenInPlace(const TextPlan& plan);
+    // Just before the old content of an output in place goes: the last chance to stop.
+    void PassPointOfNoReturn();
 
     InputFile& input_;
     ConversionObserver* observer_;

@@ -197,6 +197,68 @@ TEST_F(ConversionObserverTest, AStopAfterEmptyingInPlaceFinishesTheText) {
     EXPECT_EQ(EntriesIn(dir.path()), 3u);
 }
 
+// A stop from another thread that meets the moment an output in place starts to lose its old
+// content either stops the job with that content kept, or is told that it came too late and
+// the whole text follows: never both, never a part. Bytes (-r) reach that moment only once
+// they are whole.
+TEST_F(ConversionObserverTest, AStopAtThePointOfNoReturnEitherKeepsTheOldContentOrIsRefused) {
+    // Passes everything to a SharedProgress, and asks it for the stop at the point itself.
+    class StopAtThePoint : public ConversionObserver {
+      public:
+        StopAtThePoint(SharedProgress& progress, bool stopFirst)
+            : progress_(progress), stopFirst_(stopFirst) {}
+        void Progressed(std::uint64_t done, std::optional<std::uint64_t> size) override {
+            progress_.Progressed(done, size);
+        }
+        bool StopRequested() const override { return progress_.StopRequested(); }
+        void ReplacingInPlace() override {
+            if (stopFirst_) stopTookEffect = progress_.RequestStop();
+            progress_.ReplacingInPlace();
+            if (!stopFirst_) stopTookEffect = progress_.RequestStop();
+        }
+        std::optional<bool> stopTookEffect;
+
+      private:
+        SharedProgress& progress_;
+        bool stopFirst_;
+    };
+    ASSERT_EQ(ConvertFile(dir / "in.bin", dir / "text.txt", {}), ConversionOutcome::Completed);
+    struct Case {
+        const char* name;
+        std::function<ConversionOutcome(ConversionObserver*)> run;
+        std::uintmax_t wholeSize;
+    };
+    const Case cases[] = {
+        {"text",
+         [&](ConversionObserver* o) { return ConvertFile(dir / "in.bin", dir / "out.txt", {}, o); },
+         2 * kInputSize},
+        {"bytes",
+         [&](ConversionObserver* o) {
+             InputFile input(dir / "text.txt");
+             return ReverseConvertInput(input, dir / "out.txt", {}, o);
+         },
+         kInputSize},
+    };
+    for (const Case& c : cases) {
+        for (bool stopFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (stopFirst ? ", stop first" : ", stop too late"));
+            std::filesystem::remove(dir / "second-name.txt");
+            WriteFile(dir / "out.txt", "old");
+            std::filesystem::create_hard_link(dir / "out.txt", dir / "second-name.txt");
+            SharedProgress progress;
+            StopAtThePoint observer(progress, stopFirst);
+            EXPECT_EQ(c.run(&observer),
+                      stopFirst ? ConversionOutcome::Stopped : ConversionOutcome::Completed);
+            EXPECT_EQ(observer.stopTookEffect, std::optional(stopFirst));
+            EXPECT_EQ(progress.replacingInPlace(), !stopFirst);
+            if (stopFirst)
+                EXPECT_EQ(ReadFile(dir / "second-name.txt"), "old");
+            else
+                EXPECT_EQ(std::filesystem::file_size(dir / "second-name.txt"), c.wholeSize);
+        }
+    }
+}
+
 // Another program cuts the input short while it is read: the read error says so, and nothing
 // is written.
 TEST_F(ConversionObserverTest, AnInputThatShrinksWhileReadSaysSo) {

@@ -1,18 +1,23 @@
 // Conversions on the worker: the window while one runs, the progress dialog, Cancel, a close
-// during a conversion, and the folders the dialogs open in, kept between runs.
+// during a conversion, an output in place past its point of no return, and the folders the
+// dialogs open in, kept between runs.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "support/temp_dir.h"
+#include "ui/remembered_folders.h"
 #include "window_fixture.h"
 
 namespace tarnwell::ui {
@@ -161,6 +166,90 @@ TEST_F(Conversion, CloseDuringAConversionStopsItAndLeavesNothing) {
     EXPECT_EQ(QDir(Path()).entryList(QDir::Files | QDir::System), QStringList{"feed"});
 }
 
+// An output with a second name is written in place, and an endless input keeps the job past
+// the moment its old content went: no cancel can keep that content any more, so none is
+// offered, and the whole text follows.
+class InPlaceConversion : public Conversion {
+  protected:
+    // Starts it and waits until the dialog tells that the job is finishing.
+    QProgressDialog* StartFinishing() {
+        test::WriteFile(scratch / "out.txt", "old bytes");
+        std::filesystem::create_hard_link(scratch / "out.txt", scratch / "second-name.txt");
+        QProgressDialog* dialog = StartEndlessConversion(Path("out.txt"));
+        EXPECT_TRUE(WaitUntil([&] {
+            return dialog != nullptr && dialog->labelText() == kFinishing;
+        })) << "the dialog never told that the job is finishing";
+        return dialog;
+    }
+    // The text under both names is the new one, in hex two digits for each zero of the pipe.
+    void ExpectTheNewText() {
+        const std::string text = test::ReadFile(scratch / "second-name.txt");
+        EXPECT_GT(text.size(), 0u);
+        EXPECT_EQ(text.size() % 2, 0u);
+        EXPECT_EQ(text.find_first_not_of('0'), std::string::npos) << text.substr(0, 80);
+        EXPECT_EQ(QDir(Path()).entryList(QDir::Files | QDir::System),
+                  (QStringList{"feed", "out.txt", "second-name.txt"}));
+    }
+
+    const QString kFinishing = QString::fromUtf8("Finishing: the old content is already replaced");
+};
+
+TEST_F(InPlaceConversion, PastThePointOfNoReturnCancelIsUnavailableAndTheTextIsFinished) {
+    for (CancelBy way : {CancelBy::Button, CancelBy::Escape, CancelBy::CloseButton}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        QFile::remove(Path("feed"));
+        QFile::remove(Path("second-name.txt"));
+        user.messages.clear();
+        QProgressDialog* dialog = StartFinishing();
+        ASSERT_NE(dialog, nullptr);
+        QPushButton* cancel = dialog->findChild<QPushButton*>();
+        EXPECT_FALSE(cancel->isEnabled());
+        switch (way) {
+            case CancelBy::Button:
+                Click(cancel);
+                break;
+            case CancelBy::Escape:
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                break;
+            case CancelBy::CloseButton:
+                dialog->close();
+                break;
+        }
+        // The dialog stands, the job runs on, and the window waits for it.
+        QTest::qWait(200);
+        EXPECT_EQ(ProgressDialog(form), dialog);
+        EXPECT_EQ(dialog->labelText(), kFinishing);
+        EXPECT_FALSE(ui.convertButton->isEnabled());
+
+        feeder.reset();  // the input ends: the text is whole
+        user.messageAnswers = {QMessageBox::No};
+        WaitForConversion();
+        EXPECT_EQ(ProgressDialog(form), nullptr);
+        ASSERT_EQ(user.messages.size(), 1u);
+        EXPECT_EQ(user.messages[0].request.caption, "File Converted");
+        ExpectTheNewText();
+    }
+}
+
+// Closing the window, as the end of a session or a signal does, waits for the whole text with
+// the progress shown, then closes without a box.
+TEST_F(InPlaceConversion, ACloseWaitsForTheWholeTextThenClosesWithoutABox) {
+    QProgressDialog* dialog = StartFinishing();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(form.close());
+    // A second request changes nothing.
+    EXPECT_FALSE(form.close());
+    QTest::qWait(200);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(ProgressDialog(form), dialog);
+
+    feeder.reset();
+    ASSERT_TRUE(WaitUntil([this] { return !form.isVisible(); })) << "the window never closed";
+    EXPECT_EQ(ProgressDialog(form), nullptr);
+    EXPECT_TRUE(user.messages.empty());
+    ExpectTheNewText();
+}
+
 TEST_F(Conversion, SaveDialogOpensBesideTheInputThenWhereTheLastOutputWentAfterARestart) {
     ASSERT_TRUE(QDir(Path()).mkpath("in"));
     ASSERT_TRUE(QDir(Path()).mkpath("out"));
@@ -209,6 +298,55 @@ TEST_F(Conversion, OpenDialogOpensWhereTheLastInputWasPickedAfterARestart) {
     ASSERT_EQ(nextUser.dialogs.size(), 1u);
     EXPECT_EQ(nextUser.dialogs[0].dialog.folder, Path("pictures"));
     EXPECT_EQ(nextUser.dialogs[0].dialog.fileName, "");
+}
+
+// A run killed while it saved its settings left their lock behind: the next start removes
+// it. A lock a live run holds stays.
+TEST(SettingsLock, AStaleOneIsGoneAtTheNextStartALiveOneStays) {
+    QSettings().setValue("folders/lastInput", "/");
+    const QString lockPath = QSettings().fileName() + ".lock";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QLockFile lock(lockPath);
+        // Ends without unlocking, as a killed run does.
+        _exit(lock.tryLock(0) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(QFile::exists(lockPath));
+    removeStaleSettingsLock();
+    EXPECT_FALSE(QFile::exists(lockPath));
+
+    QLockFile held(lockPath);
+    ASSERT_TRUE(held.tryLock(0));
+    removeStaleSettingsLock();
+    EXPECT_TRUE(QFile::exists(lockPath));
+    held.unlock();
+    QSettings().clear();
+}
+
+// Keeping a folder never waits for the settings file: while another run holds its lock, the
+// folder is kept and read back at once, and reaches the file once the lock is free.
+TEST(SettingsSave, AFolderIsKeptAtOnceAndSavedOnceTheLockIsFree) {
+    const QString settingsPath = QSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsPath).absolutePath()));
+    QLockFile held(settingsPath + ".lock");
+    ASSERT_TRUE(held.tryLock(0));
+    rememberOutputFolder("/srv/kept/out.txt");
+    EXPECT_EQ(lastOutputFolder(), "/srv/kept");
+    QFile file(settingsPath);
+    EXPECT_FALSE(file.open(QIODevice::ReadOnly) && file.readAll().contains("/srv/kept"))
+        << "the save waited for the lock on the calling thread";
+    file.close();
+
+    held.unlock();
+    waitForSavedSettings();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("/srv/kept"));
+    EXPECT_EQ(lastOutputFolder(), "/srv/kept");
+    QSettings().clear();
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 # command line fills the input box; a 1 GiB conversion brings up the progress dialog while
 # the window keeps repainting; Cancel leaves an existing output as it was and shows no box;
 # Alt+F4, SIGTERM, SIGINT and SIGHUP during a conversion end the program within two seconds
-# and leave nothing behind; after a restart the save dialog opens in the last output's folder.
+# and leave nothing behind, but SIGTERM lets a text in place finish; after a restart the save dialog opens in the last output's folder.
 # Inputs cost no disk: a sparse file, and pipes fed slowly from /dev/zero.
 # Usage: long_conversion_on_x11.sh PROGRAM CAPTION
 set -uo pipefail
@@ -179,4 +179,27 @@ for signal in TERM INT HUP; do
     fi
     end_during_conversion "SIG$signal" kill -"$signal" "$APP_PID"
 done
+
+# SIGTERM while an output written in place (it has a second name) has lost its old content:
+# the program finishes the whole text, then ends by itself, with no box.
+start_program "$program"
+window=$(find_window "$caption") || exit 1
+mkdir -p "$files/inplace"
+printf 'old bytes' >"$files/inplace/out.txt"
+ln "$files/inplace/out.txt" "$files/inplace/second-name.txt"
+slow_pipe "$files/feed"
+convert_to "$files/feed" "$files/inplace/out.txt"
+find_window "Converting feed…" >/dev/null || exit 1
+kill -TERM "$APP_PID"
+! wait_for 3 eval '! running "$APP_PID"' || die "SIGTERM cut off a text written in place"
+stop_feeder
+wait_for 30 eval '! running "$APP_PID"' || die "the program did not end once its text was whole"
+wait "$APP_PID"
+status=$?
+APP_PID=
+((status == 0)) || die "the program ended with status $status after finishing in place"
+[[ -s $files/inplace/second-name.txt && $(tr -d 0 <"$files/inplace/second-name.txt" | wc -c) == 0 ]] ||
+    die "the text in place is not the new one: $(head -c 40 "$files/inplace/second-name.txt")"
+echo "ok: SIGTERM during a conversion in place waited for the whole text"
+
 echo "long conversions: progress, Cancel, Alt+F4 and signals, and the remembered folder all work"

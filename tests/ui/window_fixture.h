@@ -18,6 +18,7 @@
 #include "ui/application.h"
 #include "ui/glyph_button.h"
 #include "ui/main_window.h"
+#include "ui/remembered_folders.h"
 
 namespace tarnwell::ui {
 
@@ -83,6 +84,7 @@ class WindowTest : public ScratchTest {
     }
     void TearDown() override {
         App().setInteraction(nullptr);
+        waitForSavedSettings();
         QSettings().clear();
     }
 
