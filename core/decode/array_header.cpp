@@ -150,7 +150,10 @@ void ArrayHeader::ReadLength(char c) {
             if (c == ']') declaredUnknown_ = true;
             return;
         }
-        declared_ = std::min<std::int64_t>((declared_ < 0 ? 1 : declared_) * digits_, 1LL << 40);
+        // Both factors are at most 2^40: the product is capped before it could overflow.
+        constexpr std::int64_t kMost = 1LL << 40;
+        const std::int64_t base = declared_ < 0 ? 1 : declared_;
+        declared_ = digits_ != 0 && base > kMost / digits_ ? kMost : base * digits_;
         return;
     }
     onlyDigits_ = false;

@@ -166,6 +166,10 @@ const std::vector<ForeignText> kForeignTexts = {
      "line 2, column 33: the array's declared length is not in digits, and is not read: the "
      "compiler pads it with zeros, and only arrays that list all their bytes are read."},
     {&kCArraySyntax, "const unsigned char d[2][2] = {1, 2, 3, 4};", "\x01\x02\x03\x04", ""},
+    // Lengths past what any compiler takes: their product must not overflow on the way.
+    {&kCArraySyntax, "const unsigned char d[9999999999999][9999999999999] = {1};", "(an error)",
+     "line 1, column 57: the array is declared as 1099511627776 bytes and lists 1: the compiler "
+     "pads it with zeros, and only arrays that list all their bytes are read."},
     {&kCStringSyntax, "char d[6] = \"abc\";", std::string("abc\0\0\0", 6),
      "line 1, column 18: the array is declared as 6 bytes and lists 3: the compiler pads it "
      "with zeros, and only arrays that list all their bytes are read."},

@@ -92,7 +92,7 @@ void CopyContent(const Descriptor& from, std::uint64_t size, TextSink& sink) {
                   static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw SystemFailure(FailedStep::Read, std::nullopt, errno);
-        if (got == 0) throw SystemFailure(FailedStep::Read, std::nullopt, 0);
+        if (got == 0) throw SystemFailure::EndedEarly(FailedStep::Read);
         sink.Write({piece.data(), static_cast<std::size_t>(got)});
         done += static_cast<std::uint64_t>(got);
     }
