@@ -96,6 +96,9 @@ INSTANTIATE_TEST_SUITE_P(BadInput, MemoryCaseTest, ::testing::ValuesIn(kMemoryCa
 // the text starts, in a file of the converter's own rather than in its memory. The bytes are
 // made by the shell, so that the memory measured is the converters' and not this test's.
 TEST(PipedInput, AFormThatStatesItsCountFirstDoesNotHoldThePipesBytesInMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's own memory hides the converter's";
+#endif
     for (const std::string format : {"rust", "cpp"}) {
         TempDir folder;
         const ProcessResult result = RunScript(kConverterPath,
