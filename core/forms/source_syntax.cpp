@@ -40,6 +40,14 @@ constexpr SourceSyntax C(std::string_view language) {
     return syntax;
 }
 
+// The C byte array takes a prefix, written before every byte as it is: a "\" and a line break
+// in it are the prefix's own, so its lines are not joined as a compiler would join them.
+constexpr SourceSyntax CByteArray() {
+    SourceSyntax syntax = C("C");
+    syntax.lineSplices = false;
+    return syntax;
+}
+
 constexpr SourceSyntax CArray() {
     SourceSyntax syntax = C("C");
     syntax.zeroItemWhenEmpty = true;
@@ -172,7 +180,7 @@ constexpr SourceSyntax Pascal() {
 
 }  // namespace
 
-const SourceSyntax kCSyntax = C("C");
+const SourceSyntax kCSyntax = CByteArray();
 const SourceSyntax kCArraySyntax = CArray();
 const SourceSyntax kCppSyntax = C("C++");
 const SourceSyntax kRustSyntax = Rust();
