@@ -118,6 +118,22 @@ TEST_F(Conversion, WhileItRunsTheControlsAreDisabledAndTheProgressDialogComesUp)
 // The ways a user cancels the dialog.
 enum class CancelBy { Button, Escape, CloseButton };
 
+// Asks the progress dialog to cancel the way a user may: its button (clicked as a mouse
+// does, so a disabled one takes nothing), Escape, or the window's close button.
+void AskToCancel(CancelBy way, QProgressDialog* dialog) {
+    switch (way) {
+        case CancelBy::Button:
+            QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+            break;
+        case CancelBy::Escape:
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            break;
+        case CancelBy::CloseButton:
+            dialog->close();
+            break;
+    }
+}
+
 TEST_F(Conversion, CancelStopsTheJobLeavesAnExistingOutputAndShowsNoBox) {
     for (CancelBy way : {CancelBy::Button, CancelBy::Escape, CancelBy::CloseButton}) {
         SCOPED_TRACE(static_cast<int>(way));
@@ -126,17 +142,7 @@ TEST_F(Conversion, CancelStopsTheJobLeavesAnExistingOutputAndShowsNoBox) {
 
         QProgressDialog* dialog = StartEndlessConversion(Path("out.txt"));
         ASSERT_NE(dialog, nullptr);
-        switch (way) {
-            case CancelBy::Button:
-                dialog->findChild<QPushButton*>()->click();
-                break;
-            case CancelBy::Escape:
-                QTest::keyClick(dialog, Qt::Key_Escape);
-                break;
-            case CancelBy::CloseButton:
-                dialog->close();
-                break;
-        }
+        AskToCancel(way, dialog);
         WaitForConversion();
         feeder.reset();
         EXPECT_EQ(ProgressDialog(form), nullptr);
@@ -204,17 +210,7 @@ TEST_F(InPlaceConversion, PastThePointOfNoReturnCancelIsUnavailableAndTheTextIsF
         ASSERT_NE(dialog, nullptr);
         QPushButton* cancel = dialog->findChild<QPushButton*>();
         EXPECT_FALSE(cancel->isEnabled());
-        switch (way) {
-            case CancelBy::Button:
-                Click(cancel);
-                break;
-            case CancelBy::Escape:
-                QTest::keyClick(dialog, Qt::Key_Escape);
-                break;
-            case CancelBy::CloseButton:
-                dialog->close();
-                break;
-        }
+        AskToCancel(way, dialog);
         // The dialog stands, the job runs on, and the window waits for it.
         QTest::qWait(200);
         EXPECT_EQ(ProgressDialog(form), dialog);
