@@ -1,6 +1,10 @@
 #include "cli/command_line.h"
 
 #include <getopt.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -81,6 +85,58 @@ const option kLongOptions[] = {
 
 // getopt writes its messages to stderr. They are caught in memory instead, so that parsing
 // stays a function of its arguments and the caller prints the message with the usage.
+#ifdef _WIN32
+// Windows has no memory stream: stderr's descriptor points into a pipe for the while, which
+// holds a message or two of getopt's without blocking.
+class CapturedStandardError {
+  public:
+    CapturedStandardError() {
+        std::fflush(stderr);
+        if (_pipe(pipe_, 1 << 16, _O_BINARY) != 0) return;
+        saved_ = _dup(_fileno(stderr));
+        if (saved_ < 0 || _dup2(pipe_[1], _fileno(stderr)) != 0) Restore();
+    }
+    ~CapturedStandardError() { Restore(); }
+    CapturedStandardError(const CapturedStandardError&) = delete;
+    CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+
+    // What getopt wrote, less the program's name before it and its line end.
+    std::string Message() {
+        std::fflush(stderr);
+        Restore();
+        std::string text(text_);
+        if (const auto colon = text.find(": "); colon != std::string::npos)
+            text.erase(0, colon + 2);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        return text.empty() ? "invalid arguments" : text;
+    }
+
+  private:
+    void Restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            _dup2(saved_, _fileno(stderr));
+            _close(saved_);
+            saved_ = -1;
+        }
+        if (pipe_[1] >= 0) {
+            _close(pipe_[1]);
+            pipe_[1] = -1;
+            char piece[512];
+            for (int got; (got = _read(pipe_[0], piece, sizeof piece)) > 0;)
+                text_.append(piece, got);
+        }
+        if (pipe_[0] >= 0) {
+            _close(pipe_[0]);
+            pipe_[0] = -1;
+        }
+    }
+
+    int pipe_[2] = {-1, -1};
+    int saved_ = -1;
+    std::string text_;
+};
+#else
 class CapturedStandardError {
   public:
     CapturedStandardError() : stream_(open_memstream(&text_, &size_)) {
@@ -111,6 +167,7 @@ class CapturedStandardError {
     std::size_t size_ = 0;
     FILE* stream_;
 };
+#endif
 
 // The help's descriptions start in this column, and its lines end before the next.
 constexpr std::size_t kHelpIndent = 24;

@@ -1,31 +1,34 @@
 #include "cli/inputs_kept.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <optional>
 #include <utility>
 
 #include "cli/command_line.h"
 #include "cli/quoted_name.h"
+#include "core/platform/utf8.h"
 
 namespace tarnwell::cli {
 
 namespace {
 
 struct FileIdentity {
+    std::filesystem::path name;  // as given
     std::filesystem::path path;  // absolute, without "." and ".."
-    std::optional<std::pair<dev_t, ino_t>> file;
+    bool exists = false;
 
-    explicit FileIdentity(const std::string& name) {
+    explicit FileIdentity(const std::string& given) : name(PathFromUtf8(given)) {
         std::error_code noCurrentDirectory;
         path = std::filesystem::absolute(name, noCurrentDirectory).lexically_normal();
-        struct stat status;
-        if (::stat(name.c_str(), &status) == 0) file = std::pair(status.st_dev, status.st_ino);
+        std::error_code missing;
+        exists = std::filesystem::exists(name, missing);
     }
 
+    // The same name, or another name of the same file (a link, another spelling).
     bool IsSameAs(const FileIdentity& other) const {
-        return path == other.path || (file && file == other.file);
+        std::error_code unknown;
+        return path == other.path ||
+               (exists && other.exists && std::filesystem::equivalent(name, other.name, unknown));
     }
 };
 

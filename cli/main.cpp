@@ -1,7 +1,6 @@
 // tarnwell-convert: the command-line companion of the Tarnwell Converter window.
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <functional>
 #include <new>
@@ -12,12 +11,14 @@
 #include "cli/inputs_kept.h"
 #include "cli/prefix_warning.h"
 #include "cli/quoted_name.h"
+#include "cli/system_console.h"
 #include "core/job/file_conversion.h"
 #include "core/job/reverse_conversion.h"
 #include "core/job/text_stream.h"
 #include "core/platform/code_page.h"
 #include "core/platform/input_file.h"
 #include "core/platform/output_file.h"
+#include "core/platform/utf8.h"
 #include "core/text/conversion_error.h"
 #include "core/text/messages.h"
 #include "core/version.h"
@@ -29,8 +30,7 @@ using namespace tarnwell;
 constexpr char kProgram[] = "tarnwell-convert";
 
 void PrintError(const std::string& message) {
-    const std::string line = std::string(kProgram) + ": " + WithClosingFullStop(message) + "\n";
-    std::fputs(line.c_str(), stderr);
+    cli::WriteText(stderr, std::string(kProgram) + ": " + WithClosingFullStop(message) + "\n");
 }
 
 // The options for one input: a source form declares the name given, or else one made from
@@ -39,18 +39,19 @@ ConversionOptions OptionsFrom(const cli::CommandLine& command, const std::string
     ConversionOptions options;
     options.format = command.format;
     options.addPrefix = command.prefix.has_value();
-    options.prefix = command.prefix ? AnsiCodePageToUtf8(*command.prefix) : std::string();
+    options.prefix = command.prefix ? cli::ArgumentTextAsUtf8(*command.prefix) : std::string();
     options.name = cli::DeclaredName(command, inputPath);
     return options;
 }
 
 InputFile OpenInput(const std::string& path) {
-    return path == cli::kStandardStream ? InputFile::StandardInput() : InputFile(path);
+    return path == cli::kStandardStream ? InputFile::StandardInput()
+                                        : InputFile(PathFromUtf8(path));
 }
 
 // Says that the output at `output` is left alone, as -n asks.
 void ReportLeftAlone(const std::filesystem::path& output) {
-    PrintError("not replacing " + cli::QuotedName(output.native()) + ": it exists");
+    PrintError("not replacing " + cli::QuotedName(PathToUtf8(output)) + ": it exists");
 }
 
 // One input to the output path, or to standard output when there is none; with -r its text
@@ -90,7 +91,7 @@ int Reported(const std::optional<std::filesystem::path>& output,
         }
     } catch (const ConversionError& error) {
         PrintError(error.MessageShowingPath([](const std::filesystem::path& path) {
-            return cli::QuotedPathInMessage(path.native());
+            return cli::QuotedPathInMessage(PathToUtf8(path));
         }));
         return 1;
     } catch (const std::bad_alloc&) {
@@ -122,12 +123,12 @@ int Run(const cli::CommandLine& command) {
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
     if (command.prefix)
-        if (const auto warning = cli::PrefixWarning(AnsiCodePageToUtf8(*command.prefix)))
+        if (const auto warning = cli::PrefixWarning(cli::ArgumentTextAsUtf8(*command.prefix)))
             PrintError(*warning);
     if (!command.outputToDefaultName) {
         const ConversionOptions options = OptionsFrom(command, command.inputPaths.front());
         std::optional<std::filesystem::path> outputPath;
-        if (command.outputPath) outputPath = *command.outputPath;
+        if (command.outputPath) outputPath = PathFromUtf8(*command.outputPath);
         if (outputPath && IsLeftAlone(command, *outputPath)) return 1;
         return Reported(outputPath, [&] {
             return Convert(command.inputPaths.front(), outputPath, options, command.reverse,
@@ -138,7 +139,7 @@ int Run(const cli::CommandLine& command) {
     int status = 0;
     for (const std::string& input : command.inputPaths) {
         const ConversionOptions options = OptionsFrom(command, input);
-        const std::filesystem::path output = cli::ProposedOutputName(command, input);
+        const std::filesystem::path output = PathFromUtf8(cli::ProposedOutputName(command, input));
         if (IsLeftAlone(command, output))
             status = std::max(status, 1);
         else
@@ -153,20 +154,15 @@ int Run(const cli::CommandLine& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Only what the texts use: the character set, and the language of the system's own
-    // messages (strerror, getopt). Loading every category costs more than a small run.
-    std::setlocale(LC_CTYPE, "");
-    std::setlocale(LC_MESSAGES, "");
-    InitializeAnsiCodePage();
-    ReportFileSizeLimitAsWriteError();
+    cli::PrepareProcess();
 
     cli::CommandLine command;
     try {
-        command = cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        command = cli::ParseCommandLine(cli::ProgramArguments(argc, argv));
         cli::CheckNoInputIsAnOutput(command);
     } catch (const cli::UsageError& error) {
-        std::fprintf(stderr, "%s: %s\n%s\nTry '%s --help' for more information.\n", kProgram,
-                     error.what(), cli::kUsage, kProgram);
+        cli::WriteText(stderr, std::string(kProgram) + ": " + error.what() + "\n" + cli::kUsage +
+                                   "\nTry '" + kProgram + " --help' for more information.\n");
         return 2;
     }
     if (command.showHelp || command.showVersion) {

@@ -42,7 +42,9 @@ function(tarnwell_accepted_flags out)
   set(${out} ${accepted} PARENT_SCOPE)
 endfunction()
 
-if(DPKG_BUILDFLAGS)
+# dpkg-buildflags speaks for Debian's own compilers; a cross build (MinGW for Windows) has each
+# flag tried instead.
+if(DPKG_BUILDFLAGS AND NOT CMAKE_CROSSCOMPILING)
   tarnwell_dpkg_buildflags(CPPFLAGS hardening_cppflags)
   tarnwell_dpkg_buildflags(CXXFLAGS hardening_cxxflags)
   tarnwell_dpkg_buildflags(LDFLAGS hardening_ldflags)
@@ -67,3 +69,8 @@ add_compile_options(${hardening_cxxflags})
 # _FORTIFY_SOURCE needs an optimised build; without one glibc only warns about it.
 add_compile_options("$<$<NOT:$<CONFIG:Debug>>:${hardening_cppflags}>")
 add_link_options(${hardening_ldflags})
+# MinGW's stack protector and fortified calls live in libssp, which the compiler driver adds
+# only when it links with the flag too.
+if(MINGW AND "-fstack-protector-strong" IN_LIST hardening_cxxflags)
+  add_link_options(-fstack-protector-strong)
+endif()

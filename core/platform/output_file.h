@@ -59,6 +59,9 @@ class OutputFile : public TextSink {
     std::filesystem::path path_;
     Descriptor fd_;
     bool isInput_ = false;
+    // The input, where it is the output itself and the system lets one file be open only
+    // once for writing (Win32): the two share a handle, closed together.
+    InputFile* input_ = nullptr;
     bool regular_ = false;
     std::uint64_t size_ = 0;
     std::uint64_t heldBytes_ = 0;  // the disk's room the content takes

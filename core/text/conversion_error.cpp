@@ -17,7 +17,7 @@ std::filesystem::path FullPath(const std::filesystem::path& path) {
 
 std::string Quoted(const std::filesystem::path& path) {
     std::string quoted(1, '"');
-    quoted.append(RepairUtf8(path.native(), kReplacementCharacter)).push_back('"');
+    quoted.append(RepairUtf8(PathToUtf8(path), kReplacementCharacter)).push_back('"');
     return quoted;
 }
 
@@ -43,7 +43,7 @@ std::string ConversionError::MessageShowingPath(
 }
 
 std::string FullPathForMessage(const std::filesystem::path& path) {
-    return RepairUtf8(FullPath(path).native(), kReplacementCharacter);
+    return RepairUtf8(PathToUtf8(FullPath(path)), kReplacementCharacter);
 }
 
 const ConversionError& OutOfMemoryError() { return kOutOfMemory; }

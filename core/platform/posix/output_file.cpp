@@ -109,6 +109,7 @@ bool OutputFile::OpenAndLock(InputFile* input) {
         isInput_ = fstat(Fd(input->fd_), &read) == 0 && read.st_dev == info.st_dev &&
                    read.st_ino == info.st_ino;
     }
+    input_ = isInput_ ? input : nullptr;
     if (!regular_) return true;
     // Our own shared lock on the input would refuse the exclusive one on another descriptor:
     // the input's lock becomes exclusive instead, and is held as long as the input is open.
