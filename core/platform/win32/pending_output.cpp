@@ -3,6 +3,7 @@
 #include <aclapi.h>
 #include <windows.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -24,6 +25,8 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
 // name. Ctrl+C, Ctrl+Break and a closed console end the program only once it is free, so only
 // TerminateProcess between the two steps could leave the staged name behind.
 std::mutex publishing;
+
+std::atomic<bool> filesAsideRefused{false};
 
 BOOL WINAPI EndWhenPublished(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
@@ -90,6 +93,8 @@ bool HasOwnAccessList(const Security& security) {
 
 }  // namespace
 
+void RefuseFilesAsideForTesting(bool refuse) { filesAsideRefused = refuse; }
+
 bool PathIsFree(const std::filesystem::path& path) {
     // Of the name itself: a link is not followed.
     if (GetFileAttributesW(WidePath(path)) != INVALID_FILE_ATTRIBUTES) return false;
@@ -102,7 +107,7 @@ PendingOutput::PendingOutput(std::filesystem::path path, std::filesystem::path t
     : path_(std::move(path)), target_(std::move(target)), fd_(std::move(fd)) {}
 
 std::optional<PendingOutput> PendingOutput::Begin(const std::filesystem::path& path) {
-    if (path.empty() || !path.has_filename()) return std::nullopt;
+    if (path.empty() || !path.has_filename() || filesAsideRefused) return std::nullopt;
     HoldOffConsoleEndings();
     Descriptor fd = CreateStagedFile(FolderOf(path), path.filename().native());
     if (!fd.valid()) return std::nullopt;
@@ -110,7 +115,7 @@ std::optional<PendingOutput> PendingOutput::Begin(const std::filesystem::path& p
 }
 
 std::optional<PendingOutput> PendingOutput::BeginReplacing(const OutputFile& existing) {
-    if (!existing.regular_) return std::nullopt;
+    if (!existing.regular_ || filesAsideRefused) return std::nullopt;
     const std::filesystem::path target = FinalPathOf(Handle(existing.fd_), existing.path_);
     if (!target.has_filename()) return std::nullopt;
     HoldOffConsoleEndings();
@@ -122,7 +127,7 @@ std::optional<PendingOutput> PendingOutput::BeginReplacing(const OutputFile& exi
 }
 
 std::optional<PendingOutput> PendingOutput::BeginScratch(const OutputFile& existing) {
-    if (!existing.regular_) return std::nullopt;
+    if (!existing.regular_ || filesAsideRefused) return std::nullopt;
     const std::filesystem::path target = FinalPathOf(Handle(existing.fd_), existing.path_);
     // Away from the output's disk where we can: a file written in place is often there for
     // want of room, and its content would need it twice.
