@@ -62,6 +62,9 @@ options=(
     -DFEATURE_jpeg=OFF
     -DFEATURE_gif=OFF
     -DFEATURE_ico=OFF
+    # Debian's source (+dfsg) leaves out the Wintab header that tablet input needs in the
+    # windows platform plugin; the window takes no pen input.
+    -DFEATURE_tabletevent=OFF
     # The offscreen platform plugin draws text with FreeType; the widget tests run on it.
     -DFEATURE_freetype=ON
     # Qt's own copies: nothing from the build machine (or MinGW's sysroot, whose zlib1.dll
