@@ -38,11 +38,14 @@ class ArrayHeader {
     // Java: the N of the method "partN()" whose body this is, or of the part just called
     // (PartCall); -1 where none.
     std::int64_t Part() const { return part_; }
-    // C: the number of bytes the declaration declares ("d[4]", "d[2][2]", "std::array<T, 4>"),
-    // or -1 where it declares none, or one not written in digits.
+    // The number of bytes the declaration declares (C's "d[4]", "d[2][2]",
+    // "std::array<T, 4>", Go's "[4]byte{"), at most 2^40, or -1 where it declares none, or
+    // one not written in digits.
     std::int64_t DeclaredLength() const { return declaredUnknown_ ? -1 : declared_; }
     // Whether it declares a length in other words than digits ("d[N]"), which is not read.
     bool LengthUnread() const { return lengthUnread_; }
+    // Whether DeclaredLength() is the cap rather than the length the text declares.
+    bool LengthCapped() const;
     // The opener that must follow the one just read ("[" after "new Uint8Array("), if any.
     char WrapDue() const { return wrapDue_; }
     // Whether the text since the "=" is only letters that may begin a bytes literal ("rb"),

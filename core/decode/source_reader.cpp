@@ -14,6 +14,7 @@
 #include "core/decode/quick_items.h"
 #include "core/decode/shown_text.h"
 #include "core/decode/syntax_words.h"
+#include "core/job/input_limit.h"
 #include "core/text/characters.h"
 #include "core/text/conversion_error.h"
 
@@ -24,8 +25,6 @@ namespace {
 constexpr char kPassedOver[] =
     "opens no array of bytes that is read (an array of another type, or one a call makes), "
     "and no other array follows";
-constexpr char kPadded[] =
-    ": the compiler pads it with zeros, and only arrays that list all their bytes are read";
 constexpr char kTooLong[] = ": more than it holds, which the compiler refuses";
 constexpr char kPartsInOrder[] = "the parts are read in the order BYTES joins them, from part0";
 
@@ -348,7 +347,7 @@ bool SourceReader::ReadBetweenLiterals(char c, const TextPosition& where) {
         return true;
     }
     if (bare_ && c == ';') {
-        CheckDeclaredLength(where);
+        TakeDeclaredLength(where);
         state_ = State::Trailer;
         return true;
     }
@@ -467,7 +466,7 @@ void SourceReader::Close(const TextPosition& where) {
     if (--depth_ != 0) {
         state_ = State::Closing;
     } else {
-        CheckDeclaredLength(where);
+        TakeDeclaredLength(where);
         state_ = syntax_.semicolonAfterClose ? State::AfterClose : State::AfterArray;
         lineBreakAfterArray_ = false;
     }
@@ -514,19 +513,30 @@ void SourceReader::EndInState(TextPosition end) {
     }
 }
 
-// C pads an array declared longer than its items with zeros, and a string literal's
-// terminating zero is the last of them; longer is an error.
-void SourceReader::CheckDeclaredLength(const TextPosition& where) const {
+// C and Go pad an array declared longer than its items with zeros; fewer is an error. The zeros are counted, not
+// written: a few characters may declare gigabytes. No more of them are made than the
+// largest input the program takes, as a text of a few bytes is no way to fill a disk.
+void SourceReader::TakeDeclaredLength(const TextPosition& where) {
     if (header_.LengthUnread())
-        FailAt(where, std::string("the array's declared length is not in digits, and is not "
-                                  "read") +
-                          kPadded);
+        FailAt(where,
+               "the array's declared length is not in digits: it is not read, and the compiler "
+               "pads the array to it with zeros");
     const std::int64_t declared = header_.DeclaredLength();
     if (declared < 0) return;
-    const auto listed = static_cast<std::int64_t>(bytesBefore_) + (out_ - chunkOut_) + heldZero_;
+    FlushHeldZero();  // with a length declared, the one item 0 is the byte 0
+    const auto listed = static_cast<std::int64_t>(bytesBefore_) + (out_ - chunkOut_);
+    // A string literal's terminating zero is no byte of the data, as in "x[] = \"abc\"".
     if (listed == declared || (readingLiterals_ && listed + 1 == declared)) return;
-    FailAt(where, "the array is declared as " + std::to_string(declared) + " bytes and lists " +
-                      std::to_string(listed) + (listed < declared ? kPadded : kTooLong));
+    const std::string declaredAs = "the array is declared as " +
+                                   std::string(header_.LengthCapped() ? "at least " : "") +
+                                   std::to_string(declared) + " bytes and lists " +
+                                   std::to_string(listed);
+    if (listed > declared) FailAt(where, declaredAs + kTooLong);
+    if (static_cast<std::uint64_t>(declared) > kMaxInputSize)
+        FailAt(where, declaredAs + ": zeros are added up to at most " +
+                          std::to_string(kMaxInputSize) +
+                          " bytes, the largest input this program takes");
+    zerosAfter_ = static_cast<std::uint64_t>(declared - listed);
 }
 
 std::string SourceReader::ExpectedOpening() const {

@@ -104,8 +104,8 @@ constexpr SourceSyntax Go() {
     syntax.separatorAfterBase = true;
     syntax.quotes = "\"'`";
     syntax.rawQuotes = "`";
-    // Slices of bytes only: not []uint16, nor [4]byte, which pads to its length.
-    syntax.arrayCalls = "[]byte{|[]uint8{|[...]byte{|[...]uint8{";
+    // Of bytes only, not []uint16; an array of a length pads to it ("[4]byte{1, 2}").
+    syntax.arrayCalls = "[]byte{|[]uint8{|[...]byte{|[...]uint8{|[#]byte{|[#]uint8{";
     syntax.octalPrefix = true;
     syntax.leadingZero = LeadingZero::Octal;
     return syntax;

@@ -4,6 +4,7 @@
 // with a place: never other bytes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,7 @@ const std::vector<ForeignText> kForeignTexts = {
     {&kJsSyntax, "const d = Buffer.from([1, 2])\nmodule.exports = d;\n", "\x01\x02", ""},
     {&kJsSyntax, "const d = new Uint8Array();", "", ""},
     // Go: a call or a slice around the array; other element types; a fixed length, which
-    // pads; a var block.
+    // pads, and is an error when shorter than the items; a var block.
     {&kGoSyntax, "var d = append([]byte{1}, 2, 3)", "\x01\x02\x03",
      "line 1, column 22: \"{\" opens no array of bytes that is read (an array of another type, or "
      "one a call makes), "
@@ -93,10 +94,10 @@ const std::vector<ForeignText> kForeignTexts = {
      "line 1, column 17: \"{\" opens no array of bytes that is read (an array of another type, or "
      "one a call makes), "
      "and no other array follows."},
-    {&kGoSyntax, "var d = [4]byte{1, 2}", std::string("\x01\x02\x00\x00", 4),
-     "line 1, column 16: \"{\" opens no array of bytes that is read (an array of another type, or "
-     "one a call makes), "
-     "and no other array follows."},
+    {&kGoSyntax, "var d = [4]byte{1, 2}", std::string("\x01\x02\x00\x00", 4), ""},
+    {&kGoSyntax, "d := [2]uint8{1, 2, 3}", "(an error)",
+     "line 1, column 22: the array is declared as 2 bytes and lists 3: more than it holds, "
+     "which the compiler refuses."},
     {&kGoSyntax, "var (\n\td = [...]byte{1, 2}\n)\n", "\x01\x02", ""},
     // Java: an array of a length only; a method after the array.
     {&kJavaSyntax, "class J { static byte[] d = new byte[4]; }", std::string(4, '\0'),
@@ -153,31 +154,36 @@ const std::vector<ForeignText> kForeignTexts = {
     {&kRustSyntax, "static D: [u8; 2] = [1, 2];\nstatic N: usize = D.len();", "\x01\x02", ""},
     {&kRustSyntax, "let d: [u8; 2] = [1, 2].map(|x| x * 2);", "\x02\x04",
      "line 1, column 24: \".\" after the array: only the array itself is read."},
-    // C and C++: a declared length longer than the items pads them with zeros; shorter is an
-    // error; a string literal's terminating zero may fill the last byte.
-    {&kCArraySyntax, "const unsigned char d[4] = {1, 2};", std::string("\x01\x02\0\0", 4),
-     "line 1, column 33: the array is declared as 4 bytes and lists 2: the compiler pads it "
-     "with zeros, and only arrays that list all their bytes are read."},
+    // C and C++: a declared length longer than the items pads them with zeros, the one item 0
+    // too, and a string literal past its terminating zero (which, as in "d[] = \"abc\"", is no
+    // byte of the data); shorter is an error; a length past the largest input is refused
+    // rather than written.
+    {&kCArraySyntax, "const unsigned char d[4] = {1, 2};", std::string("\x01\x02\0\0", 4), ""},
+    {&kCArraySyntax, "const unsigned char d[4] = { 0 };\nconst unsigned int d_len = 0;",
+     std::string(4, '\0'), ""},
     {&kCArraySyntax, "const unsigned char d[2] = {1, 2, 3};", "(an error)",
      "line 1, column 36: the array is declared as 2 bytes and lists 3: more than it holds, "
      "which the compiler refuses."},
     {&kCArraySyntax, "#define N 4\nconst unsigned char d[N] = {1, 2};",
      std::string("\x01\x02\0\0", 4),
-     "line 2, column 33: the array's declared length is not in digits, and is not read: the "
-     "compiler pads it with zeros, and only arrays that list all their bytes are read."},
+     "line 2, column 33: the array's declared length is not in digits: it is not read, and "
+     "the compiler pads the array to it with zeros."},
     {&kCArraySyntax, "const unsigned char d[2][2] = {1, 2, 3, 4};", "\x01\x02\x03\x04", ""},
     // Lengths past what any compiler takes: their product must not overflow on the way.
     {&kCArraySyntax, "const unsigned char d[9999999999999][9999999999999] = {1};", "(an error)",
-     "line 1, column 57: the array is declared as 1099511627776 bytes and lists 1: the compiler "
-     "pads it with zeros, and only arrays that list all their bytes are read."},
-    {&kCStringSyntax, "char d[6] = \"abc\";", std::string("abc\0\0\0", 6),
-     "line 1, column 18: the array is declared as 6 bytes and lists 3: the compiler pads it "
-     "with zeros, and only arrays that list all their bytes are read."},
+     "line 1, column 57: the array is declared as at least 1099511627776 bytes and lists 1: "
+     "zeros are added up to at most 2147475456 bytes, the largest input this program takes."},
+    {&kCArraySyntax, "const unsigned char d[2147475457] = {1};", "(2 GiB)",
+     "line 1, column 39: the array is declared as 2147475457 bytes and lists 1: zeros are added "
+     "up to at most 2147475456 bytes, the largest input this program takes."},
+    {&kCStringSyntax, "char d[6] = \"abc\";", std::string("abc\0\0\0", 6), ""},
+    {&kCStringSyntax, "char d[4] = \"abc\";", "abc", ""},
     {&kCStringSyntax, "char d[3] = \"abc\";", "abc", ""},
-    {&kCppSyntax, "#include <array>\nconstexpr std::array<unsigned char, 4> d = {1, 2};",
-     std::string("\x01\x02\0\0", 4),
-     "line 2, column 49: the array is declared as 4 bytes and lists 2: the compiler pads it "
-     "with zeros, and only arrays that list all their bytes are read."},
+    {&kCppSyntax,
+     "#include <array>\n#include <cstdint>\nstd::array<std::uint8_t, 4> d = {1, 2};",
+     std::string("\x01\x02\0\0", 4), ""},
+    {&kCppSyntax, "#include <array>\nconstexpr std::array<unsigned char, 4> d = {{1, 2}};",
+     std::string("\x01\x02\0\0", 4), ""},
     // Comments as each language ends them: a C "//" comment goes on past a line splice;
     // Rust's nest; Java reads "\\u000a" first; Free Pascal's modes differ on nesting, and its
     // directives choose the text.
@@ -202,6 +208,14 @@ const std::vector<ForeignText> kForeignTexts = {
     {&kCArraySyntax, "const unsigned char d[] = { 0 };\nint flags = 0;\n", std::string(1, '\0'),
      ""},
 };
+
+// The zeros a declared length adds are counted, not held: a few characters may declare
+// gigabytes, up to the largest input.
+TEST(ForeignTexts, ZerosToADeclaredLengthAreCountedNotHeld) {
+    const test::DecodedPieces decoded = test::DecodeInPieces<SourceReader>(
+        "unsigned char d[2147475456] = {1, 2};", {12}, kCArraySyntax, ItemPrefix());
+    EXPECT_EQ(decoded, (test::DecodedPieces{"\x01\x02", std::nullopt, 2147475454}));
+}
 
 TEST(ForeignTexts, ReadAsTheLanguageDoesOrRefusedWithAPlace) {
     for (const auto& row : kForeignTexts) {
