@@ -162,11 +162,13 @@ void ArrayHeader::ReadLength(char c) {
     }
     if (!readingDigits_) return;
     if (IsDecimalDigit(c) && onlyDigits_) {
-        digits_ = std::min<std::int64_t>((digits_ < 0 ? 0 : digits_) * 10 + (c - '0'), kMostDeclared);
+        digits_ =
+            std::min<std::int64_t>((digits_ < 0 ? 0 : digits_) * 10 + (c - '0'), kMostDeclared);
         return;
     }
     if (c == ']' || c == '>') {
         readingDigits_ = false;
+        lengthInTemplate_ = c == '>';
         if (!onlyDigits_) {
             lengthUnread_ = true;  // "d[N]", "d[0x4]", "std::array<T, N>"
             return;
@@ -177,8 +179,7 @@ void ArrayHeader::ReadLength(char c) {
         }
         // Both factors are at most the cap: the product is capped before it could overflow.
         const std::int64_t base = declared_ < 0 ? 1 : declared_;
-        declared_ = digits_ != 0 && base > kMostDeclared / digits_ ? kMostDeclared
-                                                                   : base * digits_;
+        declared_ = digits_ != 0 && base > kMostDeclared / digits_ ? kMostDeclared : base * digits_;
         return;
     }
     onlyDigits_ = false;
@@ -188,6 +189,7 @@ void ArrayHeader::EndDeclaration() {
     declared_ = -1;
     declaredUnknown_ = false;
     lengthUnread_ = false;
+    lengthInTemplate_ = false;
     readingDigits_ = false;
     brackets_ = 0;
     byteType_ = false;

@@ -44,6 +44,9 @@ class ArrayHeader {
     std::int64_t DeclaredLength() const { return declaredUnknown_ ? -1 : declared_; }
     // Whether it declares a length in other words than digits ("d[N]"), which is not read.
     bool LengthUnread() const { return lengthUnread_; }
+    // C++: whether the last length was a template's ("std::array<T, 4>"), whose one member
+    // is the array: a second pair of braces around the items is that member's.
+    bool LengthInTemplate() const { return lengthInTemplate_; }
     // Whether DeclaredLength() is the cap rather than the length the text declares.
     bool LengthCapped() const;
     // The opener that must follow the one just read ("[" after "new Uint8Array("), if any.
@@ -83,6 +86,7 @@ class ArrayHeader {
     std::int64_t declared_ = -1;
     bool declaredUnknown_ = false;
     bool lengthUnread_ = false;
+    bool lengthInTemplate_ = false;
     std::int64_t digits_ = 0;
     bool onlyDigits_ = false;
     bool readingDigits_ = false;

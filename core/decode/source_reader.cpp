@@ -226,6 +226,12 @@ void SourceReader::ReadItemStart(char c, const TextPosition& where) {
         return;
     }
     if (!itemsRead_ && mayWrap_ && IsOneOf(c, syntax_.openers) && depth_ < closers_.size()) {
+        // C gives what inner braces hold to the array's first element alone ("d[] =
+        // {{1, 2}}" is the one byte 1); std::array's are its member array's.
+        if (syntax_.declaredLengths && !(depth_ == 1 && header_.LengthInTemplate()))
+            FailAt(where, QuotedCharacter(c) +
+                              " inside the array's braces is not read: C gives what it holds "
+                              "to the array's first element alone");
         Open(c);
         return;
     }
@@ -513,9 +519,10 @@ void SourceReader::EndInState(TextPosition end) {
     }
 }
 
-// C and Go pad an array declared longer than its items with zeros; fewer is an error. The zeros are counted, not
-// written: a few characters may declare gigabytes. No more of them are made than the
-// largest input the program takes, as a text of a few bytes is no way to fill a disk.
+// C and Go pad an array declared longer than its items with zeros; fewer is an error. The
+// zeros are counted, not written: a few characters may declare gigabytes. No more of them
+// are made than the largest input the program takes, as a text of a few bytes is no way to
+// fill a disk.
 void SourceReader::TakeDeclaredLength(const TextPosition& where) {
     if (header_.LengthUnread())
         FailAt(where,
@@ -527,10 +534,9 @@ void SourceReader::TakeDeclaredLength(const TextPosition& where) {
     const auto listed = static_cast<std::int64_t>(bytesBefore_) + (out_ - chunkOut_);
     // A string literal's terminating zero is no byte of the data, as in "x[] = \"abc\"".
     if (listed == declared || (readingLiterals_ && listed + 1 == declared)) return;
-    const std::string declaredAs = "the array is declared as " +
-                                   std::string(header_.LengthCapped() ? "at least " : "") +
-                                   std::to_string(declared) + " bytes and lists " +
-                                   std::to_string(listed);
+    const std::string declaredAs =
+        "the array is declared as " + std::string(header_.LengthCapped() ? "at least " : "") +
+        std::to_string(declared) + " bytes and lists " + std::to_string(listed);
     if (listed > declared) FailAt(where, declaredAs + kTooLong);
     if (static_cast<std::uint64_t>(declared) > kMaxInputSize)
         FailAt(where, declaredAs + ": zeros are added up to at most " +

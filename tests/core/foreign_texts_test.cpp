@@ -179,11 +179,14 @@ const std::vector<ForeignText> kForeignTexts = {
     {&kCStringSyntax, "char d[6] = \"abc\";", std::string("abc\0\0\0", 6), ""},
     {&kCStringSyntax, "char d[4] = \"abc\";", "abc", ""},
     {&kCStringSyntax, "char d[3] = \"abc\";", "abc", ""},
-    {&kCppSyntax,
-     "#include <array>\n#include <cstdint>\nstd::array<std::uint8_t, 4> d = {1, 2};",
+    {&kCppSyntax, "#include <array>\n#include <cstdint>\nstd::array<std::uint8_t, 4> d = {1, 2};",
      std::string("\x01\x02\0\0", 4), ""},
     {&kCppSyntax, "#include <array>\nconstexpr std::array<unsigned char, 4> d = {{1, 2}};",
      std::string("\x01\x02\0\0", 4), ""},
+    // C: braces inside the array's are its first element's (std::array's are its member's).
+    {&kCArraySyntax, "unsigned char d[] = {{1, 2}};", "\x01 (with a warning)",
+     "line 1, column 22: \"{\" inside the array's braces is not read: C gives what it holds to "
+     "the array's first element alone."},
     // Comments as each language ends them: a C "//" comment goes on past a line splice;
     // Rust's nest; Java reads "\\u000a" first; Free Pascal's modes differ on nesting, and its
     // directives choose the text.
