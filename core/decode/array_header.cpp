@@ -100,13 +100,6 @@ bool ArrayHeader::LiteralOpensHere() const {
 
 bool ArrayHeader::LengthCapped() const { return DeclaredLength() == kMostDeclared; }
 
-bool ArrayHeader::OnlyLiteralLetters() const {
-    if (!sawEquals_ || call_.size() < 2 || call_.size() > syntax_.literalLettersMost + 1)
-        return false;
-    return std::all_of(call_.begin(), call_.end() - 1,
-                       [this](char c) { return IsOneOf(c, syntax_.literalLetters); });
-}
-
 void ArrayHeader::AfterArray(char closer) {
     sawEquals_ = false;
     part_ = -1;

@@ -51,9 +51,6 @@ class ArrayHeader {
     bool LengthCapped() const;
     // The opener that must follow the one just read ("[" after "new Uint8Array("), if any.
     char WrapDue() const { return wrapDue_; }
-    // Whether the text since the "=" is only letters that may begin a bytes literal ("rb"),
-    // so that a quote now opens one.
-    bool OnlyLiteralLetters() const;
 
   private:
     void Remember(char c);

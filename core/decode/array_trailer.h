@@ -31,10 +31,16 @@ class ArrayTrailer {
     Token Read(char c, const TextPosition& where);
 
   private:
+    void ReadWord(char c, const TextPosition& where);
+
     const SourceSyntax& syntax_;
     ArrayHeader next_;  // the text after the array, read as if another array could follow
     TextPosition arrayAt_;
-    TextPosition lettersAt_;      // Python: where the letters before a quote began ("b\"")
+    // Python: the word before a quote ("b" of "b\""), its first characters in lower case, and
+    // where it began.
+    std::string word_;
+    bool inWord_ = false;
+    TextPosition lettersAt_;
     std::array<char, 6> tail_{};  // the last characters but blanks
     bool firstStatement_ = true;
 };

@@ -112,6 +112,7 @@ const char* SourceReader::SkipBlanks(const char* text, const char* end, bool lin
         if (*text == '\n') {
             if (!lineBreaks) break;
             cursor_.NewLine(text);
+            lexer_.NewLine();
         } else if (!IsBlank(*text)) {
             break;
         }

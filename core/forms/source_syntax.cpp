@@ -35,6 +35,7 @@ constexpr SourceSyntax C(std::string_view language) {
         "uint32_t int64_t uint64_t size_t";
     syntax.declaredLengths = true;
     syntax.lineSplices = true;  // "// a comment \" goes on on the next line
+    syntax.conditionalDirectives = "if ifdef ifndef elif elifdef elifndef else endif";
     syntax.leadingZero = LeadingZero::Octal;
     syntax.digitSeparator = '\'';  // C++14 and C23
     return syntax;
@@ -115,6 +116,7 @@ constexpr SourceSyntax CSharp() {
     SourceSyntax syntax = CFamily("C#", "u l ul lu");
     syntax.byteTypes = "byte";  // not sbyte[], nor ushort[]
     syntax.byteTypeBeforeBracket = true;
+    syntax.conditionalDirectives = "if elif else endif";
     syntax.separatorAfterBase = true;
     syntax.casts = true;
     return syntax;

@@ -23,6 +23,10 @@ struct SourceSyntax {
     // Pascal: compiler directives ("{$IFDEF X}") that can change what the compiler reads, as
     // words after the "$", blank-separated; refused.
     std::string_view refusedDirectives;
+    // C, C#: preprocessor directives that choose what the compiler reads ("#if 0"), as words
+    // after a "#" that begins a line, blank-separated; refused. Others ("#include") are
+    // read past.
+    std::string_view conditionalDirectives;
     // Java: "\u" escapes are read before comments and strings end; refused.
     bool unicodeEscapesFirst = false;
 

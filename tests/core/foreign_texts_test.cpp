@@ -206,6 +206,37 @@ const std::vector<ForeignText> kForeignTexts = {
      "line 1, column 32: \"(\" opens no array of bytes that is read (an array of another type, "
      "or one a call makes), and no other array follows."},
     {&kPascalSyntax, "{$mode objfpc}{$H+}{$I+}\nconst B: array of Byte = (1, 2);", "\x01\x02", ""},
+    // C and C#: the preprocessor's conditionals choose the text, and are refused where they
+    // stand; other directives are read past.
+    {&kCArraySyntax,
+     "#if 0\nconst unsigned char d[] = {9};\n#else\nconst unsigned char d[] = {1};\n#endif\n",
+     "\x01",
+     "line 1, column 1: the preprocessor directive \"#if\" is not read: it can change what the "
+     "compiler reads."},
+    {&kCppSyntax, "#include <cstdint>\n/* x */ #  ifndef BIG\nconst std::uint8_t d[] = {1};",
+     "\x01",
+     "line 2, column 9: the preprocessor directive \"#ifndef\" is not read: it can change what "
+     "the compiler reads."},
+    {&kCSharpSyntax,
+     "public static class C\n{\n#if DEBUG\n    public static readonly byte[] D = {1};\n#endif\n}",
+     "(nothing, without DEBUG)",
+     "line 3, column 1: the preprocessor directive \"#if\" is not read: it can change what the "
+     "compiler reads."},
+    {&kCArraySyntax,
+     "#include <stdint.h>\n#pragma pack(1)\n#define LEN 2\nconst uint8_t d[LEN] = {1, 2};\n",
+     "\x01\x02",
+     "line 4, column 29: the array's declared length is not in digits: it is not read, and the "
+     "compiler pads the array to it with zeros."},
+    {&kCArraySyntax,
+     "#include <stdint.h>\n#pragma pack(1)\n#define LEN 2\nconst uint8_t d[] = {1, 2};\n",
+     "\x01\x02", ""},
+    // Python: a bytes literal anywhere after the array may be the value meant.
+    {&kPythonSyntax, "x = b\"a\"\nd = x + b\"w\"\n", "aw",
+     "line 2, column 9: found a second array after the array at line 1, column 5: only one "
+     "array is read."},
+    {&kPythonSyntax, "MAGIC = b\"\\x89P\"\ndata = bytes(\n    B'w')\n", "(data) w",
+     "line 3, column 5: found a second array after the array at line 1, column 9: only one "
+     "array is read."},
     // C: one item 0 followed by any declaration "= 0;" is the byte 0; only our own
     // "NAME_len = 0;" says that it stood for no bytes.
     {&kCArraySyntax, "const unsigned char d[] = { 0 };\nint flags = 0;\n", std::string(1, '\0'),
