@@ -530,7 +530,9 @@ constexpr std::array<SourceForm, 13> kForms = {{
      .lineBreak = ",\n    ",
      .afterLast = "\n",
      .trailer = "  );\n\nimplementation\n\nend.\n",
-     .names = {false, kPascalWords}},
+     // Free Pascal reads the first 127 characters of a name in a uses clause, and finds
+     // no unit by a longer one.
+     .names = {false, kPascalWords, 127}},
     // String literals whose lines are joined by the backslash that ends each: compilers
     // read a literal many times faster, and in a fraction of the memory, than a list of
     // numbers, and a line splice faster than adjacent literals. Microsoft's compiler takes at

@@ -236,6 +236,9 @@ TEST(DeclaredName, IsMadeLegalForEachLanguage) {
         {OutputFormat::Rust, "gen", "gen_"},
         {OutputFormat::CSharp, "__arglist", "__arglist_"},
         {OutputFormat::Pascal, "BitPacked", "BitPacked_"},
+        // fpc finds no unit by a name over 127 characters; other languages take longer ones.
+        {OutputFormat::Pascal, std::string(200, 'a') + ".bin", std::string(127, 'a')},
+        {OutputFormat::Rust, std::string(200, 'a'), std::string(200, 'a')},
         // Names the text itself uses.
         {OutputFormat::Cpp, "std", "std_"},
         {OutputFormat::Java, "System", "System_"},
