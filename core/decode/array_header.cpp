@@ -73,6 +73,10 @@ ArrayHeader::Token ArrayHeader::Read(char c) {
     if (c == '=') {
         sawEquals_ = true;
         tokenBeforeEquals_ = lastToken;
+        if (IsWordCharacter(lastToken))
+            assignedName_ = lastWord_;
+        else if (lastToken != '=')  // not "a = b == c"
+            assignedName_.clear();
         call_.clear();
     } else if (c == ';') {
         sawEquals_ = false;

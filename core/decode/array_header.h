@@ -33,6 +33,8 @@ class ArrayHeader {
     void AfterName() { afterWord_ = true; }
     // Java: the array that `closer` ended was one part; the next part's header follows.
     void AfterArray(char closer);
+    // The word before the last "=" ("d" of "d = b'a'"), or empty.
+    const std::string& AssignedName() const { return assignedName_; }
     // Whether the header named the array's type (Java's "byte[]").
     bool NamedArrayType() const { return namedArrayType_; }
     // Java: the N of the method "partN()" whose body this is, or of the part just called
@@ -75,6 +77,7 @@ class ArrayHeader {
     // what they said of the element type.
     std::string word_;
     std::string lastWord_;
+    std::string assignedName_;
     bool byteType_ = false;
     bool otherType_ = false;
     std::uint8_t brackets_ = 0;  // "[" not yet closed in it

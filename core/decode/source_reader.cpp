@@ -199,11 +199,11 @@ void SourceReader::ReadHeader(char c, const TextPosition& where) {
             return;
         case ArrayHeader::Token::LiteralQuote:
             bare_ = true;
-            trailer_.ArrayOpensAt(where);
+            trailer_.ArrayOpensAt(where, header_.AssignedName());
             OpenLiteral(c, false, where);
             return;
         case ArrayHeader::Token::LiteralLetter:
-            trailer_.ArrayOpensAt(where);
+            trailer_.ArrayOpensAt(where, header_.AssignedName());
             BeginLetters(c, where, true);
             return;
     }
@@ -429,7 +429,7 @@ void SourceReader::ReadTrailer(char c, const TextPosition& where) {
 }
 
 void SourceReader::OpenFromHeader(char opener, const TextPosition& where) {
-    trailer_.ArrayOpensAt(where);
+    trailer_.ArrayOpensAt(where, header_.AssignedName());
     if (syntax_.manyArrays) TakePart(header_.Part(), where);
     wrapDue_ = header_.WrapDue();
     mayWrap_ = syntax_.arrayCalls.empty();

@@ -96,6 +96,7 @@ constexpr SourceSyntax Python() {
     syntax.closers = ")";
     syntax.arrayCalls = "(";  // not "x + (b'a')" nor "bytes.fromhex(...)"
     syntax.lineEndsStatement = true;
+    syntax.nameAssignedAgain = true;
     syntax.bytesLiterals = true;
     return syntax;
 }
@@ -146,6 +147,8 @@ constexpr SourceSyntax Js() {
     // Constructors of other typed arrays, and Buffer.alloc(size, fill), are not read.
     syntax.arrayCalls = "[|new Uint8Array([|Uint8Array.from([|Uint8Array.of(|Buffer.from([";
     syntax.trailerForbids = "[";
+    syntax.nameAssignedAgain = true;
+    syntax.mutatingMethods = "fill set reverse sort copyWithin";
     syntax.octalPrefix = true;
     syntax.leadingZero = LeadingZero::Refused;  // an error in modules and strict code
     return syntax;

@@ -60,6 +60,10 @@ struct SourceSyntax {
     // C: a length declared in brackets ("d[4]", "std::array<T, 4>"), which the compiler
     // pads the items to with zeros; fewer than the items is an error.
     bool declaredLengths = false;
+    // Python, JavaScript: the name the array is assigned to may be assigned again after it
+    // ("d += bytes(3)"), which is refused, and so are the methods that change its items.
+    bool nameAssignedAgain = false;
+    std::string_view mutatingMethods;
     // Python: a line break ends a statement (an "=" before it does not open the array).
     bool lineEndsStatement = false;
     std::string_view openers;

@@ -245,6 +245,20 @@ inline const std::vector<ForeignText>& ForeignTexts() {
         {&kCArraySyntax,
          "#include <stdint.h>\n#pragma pack(1)\n#define LEN 2\nconst uint8_t d[] = {1, 2};\n",
          "\x01\x02", "", "d"},
+        // Python and JavaScript: the array's name assigned again after it, or its items
+        // changed.
+        {&kPythonSyntax, "d = b\"a\"\nd += bytes(3)\n", std::string("a\0\0\0", 4),
+         "line 2, column 1: \"d\" is assigned again after the array at line 1, column 5: only "
+         "the array itself is read.",
+         "d"},
+        {&kJsSyntax, "let d = new Uint8Array([1, 2]);\nd.fill(7);\n", "\x07\x07",
+         "line 2, column 2: \".fill\" changes the items of the array at line 1, column 23: only "
+         "the array itself is read.",
+         "d"},
+        {&kJsSyntax, "let d = Uint8Array.of(1, 2)\nd = d.subarray(1)\n", "\x02",
+         "line 2, column 1: \"d\" is assigned again after the array at line 1, column 22: only "
+         "the array itself is read.",
+         "d"},
         // Python: a bytes literal anywhere after the array may be the value meant.
         {&kPythonSyntax, "x = b\"a\"\nd = x + b\"w\"\n", "aw",
          "line 2, column 9: found a second array after the array at line 1, column 5: only one "
