@@ -44,6 +44,9 @@ class ArrayHeader {
     // "std::array<T, 4>", Go's "[4]byte{"), at most 2^40, or -1 where it declares none, or
     // one not written in digits.
     std::int64_t DeclaredLength() const { return declaredUnknown_ ? -1 : declared_; }
+    // C: where the first length is left to the items ("d[][2]"), the bytes of one of its
+    // elements, a multiple of which the array holds; else 1.
+    std::int64_t ElementLength() const { return declaredUnknown_ && declared_ > 1 ? declared_ : 1; }
     // Whether it declares a length in other words than digits ("d[N]"), which is not read.
     bool LengthUnread() const { return lengthUnread_; }
     // C++: whether the last length was a template's ("std::array<T, 4>"), whose one member

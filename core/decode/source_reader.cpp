@@ -529,10 +529,13 @@ void SourceReader::TakeDeclaredLength(const TextPosition& where) {
         FailAt(where,
                "the array's declared length is not in digits: it is not read, and the compiler "
                "pads the array to it with zeros");
-    const std::int64_t declared = header_.DeclaredLength();
-    if (declared < 0) return;
+    std::int64_t declared = header_.DeclaredLength();
+    const std::int64_t element = header_.ElementLength();
+    if (declared < 0 && element == 1) return;
     FlushHeldZero();  // with a length declared, the one item 0 is the byte 0
     const auto listed = static_cast<std::int64_t>(bytesBefore_) + (out_ - chunkOut_);
+    // "d[][2] = {1, 2, 3}" holds two elements of two bytes.
+    if (declared < 0) declared = (listed + element - 1) / element * element;
     // A string literal's terminating zero is no byte of the data, as in "x[] = \"abc\"".
     if (listed == declared || (readingLiterals_ && listed + 1 == declared)) return;
     const std::string declaredAs =

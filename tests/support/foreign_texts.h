@@ -173,6 +173,9 @@ inline const std::vector<ForeignText>& ForeignTexts() {
          "d"},
         {&kCArraySyntax, "const unsigned char d[2][2] = {1, 2, 3, 4};", "\x01\x02\x03\x04", "",
          "d"},
+        {&kCArraySyntax, "const unsigned char d[][2] = {1, 2, 3};",
+         std::string("\x01\x02\x03\0", 4), "", "d"},
+        {&kCArraySyntax, "const unsigned char d[][3] = { 0 };", std::string(3, '\0'), "", "d"},
         // Lengths past what any compiler takes: their product must not overflow on the way.
         {&kCArraySyntax, "const unsigned char d[9999999999999][9999999999999] = {1};", "(an error)",
          "line 1, column 57: the array is declared as at least 1099511627776 bytes and lists 1: "
