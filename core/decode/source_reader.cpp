@@ -527,8 +527,8 @@ void SourceReader::EndInState(TextPosition end) {
 void SourceReader::TakeDeclaredLength(const TextPosition& where) {
     if (header_.LengthUnread())
         FailAt(where,
-               "the array's declared length is not in digits: it is not read, and the compiler "
-               "pads the array to it with zeros");
+               "the array's declared length is not in digits, and is not read: the compiler "
+               "may pad the array to it with zeros");
     std::int64_t declared = header_.DeclaredLength();
     const std::int64_t element = header_.ElementLength();
     if (declared < 0 && element == 1) return;

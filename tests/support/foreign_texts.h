@@ -168,8 +168,8 @@ inline const std::vector<ForeignText>& ForeignTexts() {
          "which the compiler refuses."},
         {&kCArraySyntax, "#define N 4\nconst unsigned char d[N] = {1, 2};",
          std::string("\x01\x02\0\0", 4),
-         "line 2, column 33: the array's declared length is not in digits: it is not read, and "
-         "the compiler pads the array to it with zeros.",
+         "line 2, column 33: the array's declared length is not in digits, and is not read: the "
+         "compiler may pad the array to it with zeros.",
          "d"},
         {&kCArraySyntax, "const unsigned char d[2][2] = {1, 2, 3, 4};", "\x01\x02\x03\x04", "",
          "d"},
@@ -242,8 +242,8 @@ inline const std::vector<ForeignText>& ForeignTexts() {
         {&kCArraySyntax,
          "#include <stdint.h>\n#pragma pack(1)\n#define LEN 2\nconst uint8_t d[LEN] = {1, 2};\n",
          "\x01\x02",
-         "line 4, column 29: the array's declared length is not in digits: it is not read, and the "
-         "compiler pads the array to it with zeros.",
+         "line 4, column 29: the array's declared length is not in digits, and is not read: the "
+         "compiler may pad the array to it with zeros.",
          "d"},
         {&kCArraySyntax,
          "#include <stdint.h>\n#pragma pack(1)\n#define LEN 2\nconst uint8_t d[] = {1, 2};\n",
