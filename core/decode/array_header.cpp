@@ -66,6 +66,8 @@ ArrayHeader::Token ArrayHeader::Read(char c) {
     }
     if (IsOneOf(c, syntax_.literalQuotes) && LiteralOpensHere()) return Token::LiteralQuote;
     if (IsOneOf(c, syntax_.quotes)) return Token::String;
+    if (syntax_.manyArrays && c == '{' && IsWordCharacter(lastToken) && lastWord_ == "static")
+        return Token::StaticBlock;
     if (syntax_.manyArrays && c == '(' && IsWordCharacter(lastToken)) {
         part_ = PartNumber(lastWord_);
         if (part_ >= 0 && sawEquals_) return Token::PartCall;

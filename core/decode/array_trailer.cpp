@@ -28,6 +28,7 @@ ArrayTrailer::Token ArrayTrailer::Read(char c, const TextPosition& where) {
         case ArrayHeader::Token::LiteralLetter:
         case ArrayHeader::Token::Other:
         case ArrayHeader::Token::PassedOver:
+        case ArrayHeader::Token::StaticBlock:
         case ArrayHeader::Token::PartCall:
             break;
     }

@@ -192,6 +192,8 @@ void SourceReader::ReadHeader(char c, const TextPosition& where) {
         case ArrayHeader::Token::PartCall:
             JoinPart(header_.Part(), where);
             return;
+        case ArrayHeader::Token::StaticBlock:
+            FailAt(where, "a static initializer is not read: its code can change the arrays");
         case ArrayHeader::Token::PassedOver:
             if (passedOver_ != 0) return;
             passedOver_ = c;

@@ -113,6 +113,10 @@ inline const std::vector<ForeignText>& ForeignTexts() {
          "line 1, column 64: found a second array after the array at line 1, column 35: "
          "only one array is read.",
          "J.A"},
+        {&kJavaSyntax, "class J {\n  static final byte[] D = {1};\n  static { D[0] = 5; }\n}\n",
+         "\x05",
+         "line 3, column 10: a static initializer is not read: its code can change the arrays.",
+         "J.D"},
         {&kJavaSyntax, kSwappedParts, "\x01\x02",
          "line 2, column 45: found part1 where part0 is due: the parts are read in the order BYTES "
          "joins them, from part0."},
