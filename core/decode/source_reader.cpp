@@ -14,7 +14,7 @@
 #include "core/decode/quick_items.h"
 #include "core/decode/shown_text.h"
 #include "core/decode/syntax_words.h"
-#include "core/job/input_limit.h"
+#include "core/text/input_limit.h"
 #include "core/text/characters.h"
 #include "core/text/conversion_error.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/job/conversion_observer.h"
-#include "core/job/input_limit.h"
+#include "core/text/input_limit.h"
 #include "core/platform/byte_source.h"
 #include "core/platform/input_file.h"
 #include "core/platform/output_file.h"
