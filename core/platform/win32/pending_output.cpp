@@ -41,6 +41,20 @@ void HoldOffConsoleEndings() {
     std::call_once(installed, [] { SetConsoleCtrlHandler(EndWhenPublished, TRUE); });
 }
 
+// Takes the mark for deletion off the whole text and gives it the name `to`, as one step for
+// the console's endings; puts the mark back where the rename fails. The system's error, or 0.
+DWORD UnmarkAndRename(const Descriptor& file, const std::filesystem::path& to, bool replace,
+                      const std::filesystem::path& shownPath) {
+    const std::lock_guard held(publishing);
+    if (!MarkForDeletion(file, false))
+        throw SystemFailure(FailedStep::Create, shownPath, static_cast<int>(GetLastError()));
+    const DWORD error = RenameOpenFile(file, to, replace);
+    if (error != 0) MarkForDeletion(file, true);
+    return error;
+}
+
+bool NameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+
 // Copies the first `size` bytes of the file `from` to `sink`.
 void CopyContent(const Descriptor& from, std::uint64_t size, TextSink& sink) {
     constexpr std::size_t kPiece = 1 << 20;
@@ -192,19 +206,12 @@ void PendingOutput::FinishLinked() {
 }
 
 bool PendingOutput::PublishNew() {
-    DWORD error = 0;
-    {
-        const std::lock_guard held(publishing);
-        if (!MarkForDeletion(fd_, false))
-            throw SystemFailure(FailedStep::Create, path_, static_cast<int>(GetLastError()));
-        error = RenameOpenFile(fd_, target_, false);
-        if (error != 0) MarkForDeletion(fd_, true);
-    }
+    const DWORD error = UnmarkAndRename(fd_, target_, false, path_);
     if (error == 0) {
         FinishLinked();
         return true;
     }
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
+    if (NameTaken(error)) return false;
     throw SystemFailure(FailedStep::Create, path_, static_cast<int>(error));
 }
 
@@ -215,17 +222,9 @@ void PendingOutput::CopyInto(OutputFile& existing) {
 }
 
 void PendingOutput::Publish() {
-    DWORD error = 0;
-    {
-        const std::lock_guard held(publishing);
-        if (!MarkForDeletion(fd_, false))
-            throw SystemFailure(FailedStep::Create, path_, static_cast<int>(GetLastError()));
-        error = RenameOpenFile(fd_, target_, false);
-        if (error != 0) MarkForDeletion(fd_, true);
-    }
+    const DWORD error = UnmarkAndRename(fd_, target_, false, path_);
     if (error == 0) return FinishLinked();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-        throw SystemFailure(FailedStep::Create, path_, static_cast<int>(error));
+    if (!NameTaken(error)) throw SystemFailure(FailedStep::Create, path_, static_cast<int>(error));
     // The name was taken meanwhile: the file there is replaced as any existing output is,
     // which reports what is wrong with the path.
     OutputFile existing(path_);
@@ -248,15 +247,8 @@ void PendingOutput::Replace(OutputFile& existing) {
 }
 
 void PendingOutput::RenameOver() {
-    DWORD error = 0;
-    {
-        const std::lock_guard held(publishing);
-        if (!MarkForDeletion(fd_, false))
-            throw SystemFailure(FailedStep::Create, path_, static_cast<int>(GetLastError()));
-        error = RenameOpenFile(fd_, target_, true);
-        if (error != 0) MarkForDeletion(fd_, true);
-    }
-    if (error != 0) throw SystemFailure(FailedStep::Create, path_, static_cast<int>(error));
+    if (const DWORD error = UnmarkAndRename(fd_, target_, true, path_))
+        throw SystemFailure(FailedStep::Create, path_, static_cast<int>(error));
     FinishLinked();
 }
 
