@@ -55,6 +55,10 @@ options=(
     -DFEATURE_concurrent=OFF
     -DFEATURE_printsupport=OFF
     -DFEATURE_direct2d=OFF
+    # Without Direct2D, QtGui leaves out the DirectWrite font database that the windows
+    # platform plugin still asks for when DirectWrite 3 is on (its link fails): GDI's fonts.
+    -DFEATURE_directwrite=OFF
+    -DFEATURE_directwrite3=OFF
     -DFEATURE_icu=OFF
     -DFEATURE_glib=OFF
     -DFEATURE_fontconfig=OFF
