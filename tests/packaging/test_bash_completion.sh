@@ -8,9 +8,9 @@ mkdir images
 touch input.bin logo.png "with blank.bin"
 
 # want                                           words, the last one being completed
-check "--default-output|--format=|--help|--name=|--no-clobber|--output=|--prefix=|--print-name|--reverse|--version|-N|-O|-f|-n|-o|-p|-r" \
+check "--align=|--default-output|--format=|--help|--len=|--name=|--no-clobber|--nul|--output=|--prefix=|--print-name|--reverse|--section=|--seek=|--size-and-end|--static|--version|-N|-O|-f|-l|-n|-o|-p|-r|-s" \
                                                 tarnwell-convert -
-check "--default-output|--format=|--help|--name=|--no-clobber|--output=|--prefix=|--print-name|--reverse|--version" \
+check "--align=|--default-output|--format=|--help|--len=|--name=|--no-clobber|--nul|--output=|--prefix=|--print-name|--reverse|--section=|--seek=|--size-and-end|--static|--version" \
                                                 tarnwell-convert --
 check "--default-output"                        tarnwell-convert --d
 check "--format="                               tarnwell-convert --f
@@ -24,6 +24,12 @@ check "hex"                                     tarnwell-convert --format = h
 check "--format=hex"                            tarnwell-convert --format=h
 check ""                                        tarnwell-convert -p ""
 check ""                                        tarnwell-convert --prefix = ""
+# Numbers and section names: nothing to offer, and no file names either.
+check ""                                        tarnwell-convert -s ""
+check ""                                        tarnwell-convert -f c-array -Ol ""
+check ""                                        tarnwell-convert --align = ""
+check ""                                        tarnwell-convert --section=""
+check "--section="                              tarnwell-convert --sec
 check "images|input.bin"                        tarnwell-convert -o i
 check "with blank.bin"                          tarnwell-convert -f dec -o w
 check "images|input.bin"                        tarnwell-convert -O i
