@@ -54,8 +54,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 inline constexpr char kUsage[] =
     "Usage: tarnwell-convert [-f hex|dec|c] [-p TEXT] [-s OFFSET] [-l LENGTH] [-n]\n"
     "                        [-o OUTPUT] [INPUT]\n"
-    "  or:  tarnwell-convert -f FORM [-N NAME] [LAYOUT...] [-s OFFSET] [-l LENGTH] [-n]\n"
-    "                        [-o OUTPUT] [INPUT]\n"
+    "  or:  tarnwell-convert -f FORM [-N NAME] [LAYOUT...] [-s OFFSET] [-l LENGTH]\n"
+    "                        [-n] [-o OUTPUT] [INPUT]\n"
     "  or:  tarnwell-convert [-f FORMAT] [-p TEXT] [-N NAME] [-n] -O INPUT...\n"
     "  or:  tarnwell-convert -f incbin [-N NAME] [LAYOUT...] [--object-format OBJECT]\n"
     "                        [-s OFFSET] [-l LENGTH] [-n] [-o OUTPUT] INPUT\n"
