@@ -1,5 +1,6 @@
 #include "core/job/file_conversion.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/encode/text_encoder.h"
@@ -24,8 +25,12 @@ TextPlan PlanFor(InputFile& input, const ConversionOptions& options, std::uint64
         plan.leastSize = encoder.ShortestTextSize(*size);
         plan.largestSize = encoder.LargestTextSize(*size);
     }
+    // The bytes held are the whole input; the text is of the range in them.
     plan.sizeOf = [options](std::span<const std::uint8_t> bytes) {
-        return TextEncoder(options).TextSize(bytes);
+        const std::uint64_t offset = std::min<std::uint64_t>(options.range.offset, bytes.size());
+        const std::uint64_t length =
+            std::min(options.range.length.value_or(UINT64_MAX), bytes.size() - offset);
+        return TextEncoder(options).TextSize(bytes.subspan(offset, length));
     };
     plan.inputLimit = inputLimit;
     return plan;

@@ -482,6 +482,18 @@ TEST_F(CommandForms, ARangeConvertsThoseBytesFromAFileOrAPipe) {
     }
 }
 
+// A file converted onto itself in place (it has another link) is read whole first; the text
+// is of the range, and the room asked for is the range's text's.
+TEST_F(CommandForms, ARangeOfAFileConvertedOntoItselfInPlace) {
+    std::filesystem::create_hard_link(dir / "data.bin", dir / "link.bin");
+    const auto result = Run(
+        {"-f", "c-string", "-N", "data", "-s", "100", "-l", "4000", "-o", "data.bin", "data.bin"});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    ConversionOptions options{OutputFormat::CString, false, ""};
+    options.name = "data";
+    EXPECT_EQ(test::ReadFile(dir / "link.bin"), TextOf(bytes.substr(100, 4000), options));
+}
+
 // A range past the end is no shorter text: it fails, names the input, its size and the
 // range, and leaves the output as it was.
 TEST_F(CommandForms, ARangePastTheEndIsAnError) {
