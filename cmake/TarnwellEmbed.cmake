@@ -56,8 +56,11 @@ endfunction()
 # Runs the converter at configure time into `path`, written only when the text differs.
 function(_tarnwell_embed_convert path)
   get_target_property(converter TarnwellConverter::tarnwell-convert IMPORTED_LOCATION)
+  # A header names no input: the converter takes standard input as it, opened but not read,
+  # which an IDE may start CMake without. This script stands in.
   execute_process(
     COMMAND "${converter}" ${ARGN} -o "${path}.new"
+    INPUT_FILE "${_tarnwell_embed_script}"
     RESULT_VARIABLE status
     ERROR_VARIABLE error)
   if(NOT status EQUAL 0)
