@@ -4,6 +4,9 @@
 // bytes, which must be those of the range.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -206,6 +209,52 @@ TEST_F(EmbedLayout, IncbinSourceQuotesItsAbsolutePath) {
                        "", dir / "elsewhere");
         ASSERT_EQ(compiled.exitCode, 0) << compiled.standardError;
         EXPECT_EQ(Tool({(dir / "elsewhere" / "check").string()}), Hex("odd bytes")) << compiler;
+    }
+}
+
+// Each object format's spelling, through Clang's assemblers for the three: the names are the
+// C symbols (with the target's prefix), global unless static, and the bytes and their zero
+// stand in the section asked for.
+TEST_F(EmbedLayout, IncbinSourceSpellsEachObjectFormat) {
+    test::WriteFile(dir / "small.bin", "Hello, object!");
+    const struct {
+        std::string target, objectFormat, prefix, section;
+    } cases[] = {
+        {"x86_64-linux-gnu", "elf", "", ".mine"},
+        {"aarch64-linux-gnu", "elf", "", ".mine"},
+        {"x86_64-w64-windows-gnu", "coff", "", ".mine"},
+        {"i686-w64-windows-gnu", "coff", "_", ".mine"},
+        {"x86_64-apple-macos11", "macho", "_", "__DATA,__mine"},
+        {"arm64-apple-macos11", "macho", "_", "__DATA,__mine"},
+    };
+    for (const auto& c : cases) {
+        for (const bool internal : {false, true}) {
+            std::vector<std::string> convert = {
+                kProgram,    "-f",      "incbin", "-N", "data",   "--object-format", c.objectFormat,
+                "--section", c.section, "--nul",  "-o", "data.c", "small.bin"};
+            if (internal) convert.push_back("--static");
+            const ProcessResult converted = RunProcess(convert, "", dir.path());
+            ASSERT_EQ(converted.exitCode, 0) << converted.standardError;
+            const std::string shown = c.target + (internal ? " static" : "");
+            Tool(
+                {"clang", "-target", c.target, "-Wall", "-Werror", "-c", "data.c", "-o", "data.o"});
+            // llvm-nm -P: "NAME KIND ...", a capital KIND for a global symbol.
+            std::map<std::string, char> kinds;
+            std::istringstream lines(Tool({"llvm-nm", "-P", "data.o"}));
+            for (std::string name, kind, rest; lines >> name >> kind && std::getline(lines, rest);)
+                kinds[name] = kind.front();
+            for (const std::string suffix : {"", "_len", "_size", "_end"}) {
+                const std::string name = c.prefix + "data" + suffix;
+                ASSERT_EQ(kinds.count(name), 1u) << shown << ": no " << name;
+                EXPECT_EQ(std::isupper(static_cast<unsigned char>(kinds[name])) != 0, !internal)
+                    << shown << ": " << name << " is " << kinds[name];
+            }
+            const std::string section = c.section.substr(
+                c.section.find(',') == std::string::npos ? 0 : c.section.find(',') + 1);
+            EXPECT_NE(Tool({"llvm-objdump", "-s", "-j", section, "data.o"}).find("Hello, object!."),
+                      std::string::npos)
+                << shown;
+        }
     }
 }
 
