@@ -1,9 +1,11 @@
 #include "cli/system_console.h"
 
+// windows.h first: shellapi.h declares nothing without it.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <clocale>
 
