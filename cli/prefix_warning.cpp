@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/quoted_name.h"
+#include "cli/system_console.h"
 #include "core/platform/code_page.h"
 
 namespace tarnwell::cli {
@@ -39,7 +40,8 @@ std::optional<std::string> PrefixWarning(std::string_view utf8Prefix) {
         names += Named(character);
     }
     return "warning: the character set " + AnsiCodePage() + " has no " + names +
-           "; the prefix is written as " + QuotedName(ToAnsiCodePage(utf8Prefix));
+           "; the prefix is written as " +
+           QuotedName(AnsiTextForMessage(ToAnsiCodePage(utf8Prefix)));
 }
 
 }  // namespace tarnwell::cli

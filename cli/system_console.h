@@ -17,6 +17,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // locale's character set.
 std::string ArgumentTextAsUtf8(const std::string& argument);
 
+// Text in the ANSI code page as a message shows it: as it is on POSIX, whose terminal reads the
+// locale's character set; as UTF-8 on Windows, whose messages are wide text.
+std::string AnsiTextForMessage(const std::string& ansi);
+
 // Writes UTF-8 text to `stream`: to a Windows console as wide text, which shows every
 // character whatever its code page; elsewhere as it is.
 void WriteText(std::FILE* stream, std::string_view utf8);

@@ -13,6 +13,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 std::string ArgumentTextAsUtf8(const std::string& argument) { return AnsiCodePageToUtf8(argument); }
 
+std::string AnsiTextForMessage(const std::string& ansi) { return ansi; }
+
 void WriteText(std::FILE* stream, std::string_view utf8) {
     std::fwrite(utf8.data(), 1, utf8.size(), stream);
 }

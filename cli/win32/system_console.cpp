@@ -1,6 +1,6 @@
 #include "cli/system_console.h"
 
-// windows.h first: shellapi.h declares nothing without it.
+// windows.h first: shellapi.h needs its types.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -36,6 +36,8 @@ std::vector<std::string> ProgramArguments(int, char**) {
 }
 
 std::string ArgumentTextAsUtf8(const std::string& argument) { return argument; }
+
+std::string AnsiTextForMessage(const std::string& ansi) { return AnsiCodePageToUtf8(ansi); }
 
 void WriteText(std::FILE* stream, std::string_view utf8) {
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));

@@ -1,12 +1,15 @@
 #include "support/temp_dir.h"
 
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -14,10 +17,21 @@
 namespace tarnwell::test {
 
 TempDir::TempDir() {
+#ifdef _WIN32
+    // No mkdtemp: names are tried until one is new.
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const auto candidate =
+            std::filesystem::temp_directory_path() / ("tarnwell-test-" + std::to_string(seed()));
+        if (std::filesystem::create_directory(candidate)) path_ = candidate;
+    }
+    if (path_.empty()) throw std::runtime_error("no new temporary folder");
+#else
     std::string pattern =
         (std::filesystem::temp_directory_path() / "tarnwell-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+#endif
 }
 
 TempDir::~TempDir() {
@@ -41,8 +55,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 void MakeSparseFile(const std::filesystem::path& path, std::uint64_t size) {
     WriteFile(path, "");
-    if (truncate(path.c_str(), static_cast<off_t>(size)) != 0)
-        throw std::system_error(errno, std::generic_category(), "truncate");
+    std::filesystem::resize_file(path, size);
 }
 
 std::size_t EntriesIn(const std::filesystem::path& folder) {
@@ -63,12 +76,18 @@ CurrentDirectory::~CurrentDirectory() {
 SmallFileSystem::SmallFileSystem(const std::filesystem::path& where, int kibibytes)
     : where_(where) {
     std::filesystem::create_directory(where);
+#ifdef _WIN32
+    (void)kibibytes;  // Windows mounts no file system for a test
+#else
     const std::string options = "size=" + std::to_string(kibibytes) + "k";
     mounted_ = mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
+#endif
 }
 
 SmallFileSystem::~SmallFileSystem() {
+#ifndef _WIN32
     if (mounted_) umount2(where_.c_str(), MNT_DETACH);
+#endif
 }
 
 }  // namespace tarnwell::test

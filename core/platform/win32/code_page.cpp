@@ -13,6 +13,9 @@ namespace tarnwell {
 
 namespace {
 
+// US-ASCII, the C locale's: Windows' conversion would strip the high bit of other bytes.
+constexpr unsigned kAscii = 20127;
+
 std::mutex codePageMutex;
 unsigned codePage = CP_UTF8;
 
@@ -31,7 +34,7 @@ std::string Upper(std::string text) {
 unsigned CodePageNamed(const std::string& name) {
     const std::string upper = Upper(name);
     if (upper == "UTF-8" || upper == "UTF8") return CP_UTF8;
-    if (upper == "ANSI_X3.4-1968" || upper == "ASCII" || upper == "US-ASCII") return 20127;
+    if (upper == "ANSI_X3.4-1968" || upper == "ASCII" || upper == "US-ASCII") return kAscii;
     if (upper == "ISO-8859-1" || upper == "LATIN1") return 28591;
     if (upper == "SHIFT_JIS" || upper == "SJIS") return 932;
     for (const std::string_view lead : {"CP", "WINDOWS-", ""}) {
@@ -82,8 +85,15 @@ std::string AnsiCodePageToUtf8(std::string_view text) {
     if (IsAscii(text)) return std::string(text);
     const unsigned source = CurrentCodePage();
     if (source == CP_UTF8) return RepairUtf8(text, "?");
-    const int bytes = static_cast<int>(text.size());
     // Text that is no text in the code page but is UTF-8 is taken as UTF-8.
+    if (source == kAscii) {
+        if (RepairUtf8(text, "") == text) return std::string(text);
+        std::string ascii(text);
+        for (char& c : ascii)
+            if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+        return ascii;
+    }
+    const int bytes = static_cast<int>(text.size());
     if (MultiByteToWideChar(source, MB_ERR_INVALID_CHARS, text.data(), bytes, nullptr, 0) == 0 &&
         RepairUtf8(text, "") == text)
         return std::string(text);

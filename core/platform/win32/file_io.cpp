@@ -92,6 +92,10 @@ std::filesystem::path FinalPathOf(HANDLE file, const std::filesystem::path& fall
         }
         name.resize(length + 1);
     }
+    // The system's form, \\?\C:\... or \\?\UNC\server\..., in the form users and the
+    // rename by handle take.
+    if (name.starts_with(LR"(\\?\UNC\)")) return LR"(\\)" + name.substr(8);
+    if (name.starts_with(LR"(\\?\)")) return name.substr(4);
     return name;
 }
 

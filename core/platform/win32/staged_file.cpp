@@ -24,13 +24,15 @@ std::wstring StagedName(const std::wstring& outputName, unsigned attempt) {
 
 std::atomic<unsigned> nextAttempt{0};
 
+// Read, written, renamed and deleted by us alone; WRITE_DAC to give it the access list of the
+// file it replaces.
 Descriptor CreateUniqueIn(const std::filesystem::path& folder, const std::wstring& outputName,
                           DWORD flags) {
     for (int tries = 0; tries < 100; ++tries) {
         const std::filesystem::path path = folder / StagedName(outputName, nextAttempt++);
         const HANDLE file =
-            CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                        FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+            CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC, 0, nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
         if (file != INVALID_HANDLE_VALUE) return OwnHandle(file);
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
