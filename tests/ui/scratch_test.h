@@ -14,7 +14,11 @@ class ScratchTest : public ::testing::Test {
   protected:
     // The folder itself, or `name` in it.
     QString Path(const QString& name = {}) const {
+#ifdef _WIN32
+        const QString folder = QString::fromStdWString(scratch.path().native());
+#else
         const QString folder = QFile::decodeName(scratch.path().c_str());
+#endif
         return name.isEmpty() ? folder : folder + '/' + name;
     }
 
