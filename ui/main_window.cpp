@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -138,7 +139,10 @@ MainWindow::MainWindow(UserInteraction& interaction, QWidget* parent)
     ui_.inputPathEdit->setFocus();
 }
 
-void MainWindow::setInputPath(const QString& path) { ui_.inputPathEdit->setText(path); }
+void MainWindow::setInputPath(const QString& path) {
+    // Qt hands paths over with "/"; a Windows user reads and types them with "\".
+    ui_.inputPathEdit->setText(QDir::toNativeSeparators(path));
+}
 
 ConversionOptions MainWindow::options() const {
     ConversionOptions options;
@@ -172,7 +176,7 @@ void MainWindow::browse() {
             openDialog_.folder = lastInputFolder();
         }
         if (interaction_.executeFileDialog(this, openDialog_)) {
-            ui_.inputPathEdit->setText(openDialog_.fileName);
+            setInputPath(openDialog_.fileName);
             rememberInputFolder(openDialog_.fileName);
         }
     });
@@ -305,7 +309,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
     if (path.isEmpty()) {
         return;
     }
-    ui_.inputPathEdit->setText(path);
+    setInputPath(path);
     // Copy, so that the source never deletes a file it offered to move.
     event->setDropAction(Qt::CopyAction);
     event->accept();

@@ -243,13 +243,13 @@ TEST_F(Commands, DroppedFileSetsTheInputPathOnly) {
     ui.prefixEdit->setText("0x");
     EXPECT_TRUE(Drop(&form, {QUrl::fromLocalFile("/srv/some file.bin"),
                              QUrl::fromLocalFile("/srv/second.bin")}));
-    EXPECT_EQ(ui.inputPathEdit->text(), "/srv/some file.bin");
+    EXPECT_EQ(ui.inputPathEdit->text(), QDir::toNativeSeparators("/srv/some file.bin"));
     EXPECT_TRUE(ui.decRadio->isChecked());
     EXPECT_TRUE(ui.prefixCheckBox->isChecked());
     EXPECT_EQ(ui.prefixEdit->text(), "0x");
 
     EXPECT_FALSE(Drop(&form, {QUrl("https://vellicor.example/file.bin")}));
-    EXPECT_EQ(ui.inputPathEdit->text(), "/srv/some file.bin");
+    EXPECT_EQ(ui.inputPathEdit->text(), QDir::toNativeSeparators("/srv/some file.bin"));
 
     // The edit boxes leave drops to the window rather than inserting the text.
     EXPECT_FALSE(ui.prefixEdit->acceptDrops());

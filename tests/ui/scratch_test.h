@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -19,7 +20,8 @@ class ScratchTest : public ::testing::Test {
 #else
         const QString folder = QFile::decodeName(scratch.path().c_str());
 #endif
-        return name.isEmpty() ? folder : folder + '/' + name;
+        // As the window shows a path: with "\" on Windows.
+        return QDir::toNativeSeparators(name.isEmpty() ? folder : folder + '/' + name);
     }
 
     test::TempDir scratch;
