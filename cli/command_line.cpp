@@ -59,10 +59,15 @@ void CheckFitsFormat(const CommandLine& command) {
                          "reads");
     if (command.name && !form.DeclaresName())
         throw UsageError("-N cannot be used with -f " + option + ": it declares no name");
-    if (command.name && !IsLegalName(command.format, *command.name))
-        throw UsageError(QuotedName(*command.name) + " is no name the " + option +
-                         " form can declare: it needs an ASCII identifier that is not a "
-                         "reserved word");
+    if (command.name && !IsLegalName(command.format, *command.name)) {
+        const std::size_t longest = form.names.longest;
+        const bool tooLong = longest != 0 && command.name->size() > longest;
+        throw UsageError(
+            QuotedName(*command.name) + " is no name the " + option +
+            " form can declare: it needs an ASCII identifier" +
+            (tooLong ? " of at most " + std::to_string(longest) + " characters" : std::string()) +
+            " that is not a reserved word");
+    }
 }
 
 // Values getopt_long returns for the options that have no short form.

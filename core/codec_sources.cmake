@@ -7,6 +7,7 @@ set(TARNWELL_CODEC_SOURCES
   decode/array_trailer.cpp
   decode/integer_literal.cpp
   decode/item_prefix.cpp
+  decode/later_changes.cpp
   decode/number_item.cpp
   decode/number_list_reader.cpp
   decode/quick_items.cpp

@@ -1,7 +1,7 @@
 #include "ui/conversion_job.h"
 
 #include "core/job/file_conversion.h"
-#include "core/job/input_limit.h"
+#include "core/text/input_limit.h"
 
 namespace tarnwell::ui {
 

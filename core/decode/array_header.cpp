@@ -26,6 +26,29 @@ std::int64_t PartNumber(std::string_view word) {
     return number;
 }
 
+// The cap on a declared length: past any that a compiler takes, and far from overflowing
+// when two of them are multiplied.
+constexpr std::int64_t kMostDeclared = 1LL << 40;
+
+// Whether `text` is the call `pattern` names, where a "#" stands for a length in digits
+// ("[#]byte{" is "[4]byte{"), which goes to `length`.
+bool CallMatches(std::string_view pattern, std::string_view text, std::int64_t& length) {
+    length = -1;
+    std::size_t at = 0;
+    for (char p : pattern) {
+        if (p != '#') {
+            if (at == text.size() || text[at] != p) return false;
+            ++at;
+            continue;
+        }
+        if (at == text.size() || !IsDecimalDigit(text[at])) return false;
+        length = 0;
+        for (; at < text.size() && IsDecimalDigit(text[at]); ++at)
+            length = std::min(length * 10 + (text[at] - '0'), kMostDeclared);
+    }
+    return at == text.size();
+}
+
 }  // namespace
 
 ArrayHeader::Token ArrayHeader::Read(char c) {
@@ -43,6 +66,8 @@ ArrayHeader::Token ArrayHeader::Read(char c) {
     }
     if (IsOneOf(c, syntax_.literalQuotes) && LiteralOpensHere()) return Token::LiteralQuote;
     if (IsOneOf(c, syntax_.quotes)) return Token::String;
+    if (syntax_.manyArrays && c == '{' && IsWordCharacter(lastToken) && lastWord_ == "static")
+        return Token::StaticBlock;
     if (syntax_.manyArrays && c == '(' && IsWordCharacter(lastToken)) {
         part_ = PartNumber(lastWord_);
         if (part_ >= 0 && sawEquals_) return Token::PartCall;
@@ -50,6 +75,10 @@ ArrayHeader::Token ArrayHeader::Read(char c) {
     if (c == '=') {
         sawEquals_ = true;
         tokenBeforeEquals_ = lastToken;
+        if (IsWordCharacter(lastToken))
+            assignedName_ = lastWord_;
+        else if (lastToken != '=')  // not "a = b == c"
+            assignedName_.clear();
         call_.clear();
     } else if (c == ';') {
         sawEquals_ = false;
@@ -75,12 +104,7 @@ bool ArrayHeader::LiteralOpensHere() const {
            IsOneOf(tokenBeforeEquals_, syntax_.literalOpensAfter);
 }
 
-bool ArrayHeader::OnlyLiteralLetters() const {
-    if (!sawEquals_ || call_.size() < 2 || call_.size() > syntax_.literalLettersMost + 1)
-        return false;
-    return std::all_of(call_.begin(), call_.end() - 1,
-                       [this](char c) { return IsOneOf(c, syntax_.literalLetters); });
-}
+bool ArrayHeader::LengthCapped() const { return DeclaredLength() == kMostDeclared; }
 
 void ArrayHeader::AfterArray(char closer) {
     sawEquals_ = false;
@@ -137,11 +161,13 @@ void ArrayHeader::ReadLength(char c) {
     }
     if (!readingDigits_) return;
     if (IsDecimalDigit(c) && onlyDigits_) {
-        digits_ = std::min<std::int64_t>((digits_ < 0 ? 0 : digits_) * 10 + (c - '0'), 1LL << 40);
+        digits_ =
+            std::min<std::int64_t>((digits_ < 0 ? 0 : digits_) * 10 + (c - '0'), kMostDeclared);
         return;
     }
     if (c == ']' || c == '>') {
         readingDigits_ = false;
+        lengthInTemplate_ = c == '>';
         if (!onlyDigits_) {
             lengthUnread_ = true;  // "d[N]", "d[0x4]", "std::array<T, N>"
             return;
@@ -150,10 +176,9 @@ void ArrayHeader::ReadLength(char c) {
             if (c == ']') declaredUnknown_ = true;
             return;
         }
-        // Both factors are at most 2^40: the product is capped before it could overflow.
-        constexpr std::int64_t kMost = 1LL << 40;
+        // Both factors are at most the cap: the product is capped before it could overflow.
         const std::int64_t base = declared_ < 0 ? 1 : declared_;
-        declared_ = digits_ != 0 && base > kMost / digits_ ? kMost : base * digits_;
+        declared_ = digits_ != 0 && base > kMostDeclared / digits_ ? kMostDeclared : base * digits_;
         return;
     }
     onlyDigits_ = false;
@@ -163,6 +188,7 @@ void ArrayHeader::EndDeclaration() {
     declared_ = -1;
     declaredUnknown_ = false;
     lengthUnread_ = false;
+    lengthInTemplate_ = false;
     readingDigits_ = false;
     brackets_ = 0;
     byteType_ = false;
@@ -185,7 +211,11 @@ bool ArrayHeader::OpensArray() {
         const std::size_t bar = std::min(calls.find('|'), calls.size());
         const std::string_view call = calls.substr(0, bar);
         calls.remove_prefix(std::min(bar + 1, calls.size()));
-        if (call == call_) return true;
+        std::int64_t length = -1;
+        if (CallMatches(call, call_, length)) {
+            if (length >= 0) declared_ = length;  // Go's "[4]byte{"
+            return true;
+        }
         if (call.size() == call_.size() + 1 && call.starts_with(call_)) {
             wrapDue_ = call.back();
             return true;

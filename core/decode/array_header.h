@@ -19,6 +19,7 @@ class ArrayHeader {
         Opener,         // opens the array
         PassedOver,     // would open it, but in a call or a type whose array is not read
         PartCall,       // Java: the "(" of "partN(" after an "=", as BYTES joins the parts
+        StaticBlock,    // Java: the "{" of "static {", code that may change the arrays
         LiteralQuote,   // opens a string literal that is the array (C's "char x[] = \"...\"")
         LiteralLetter,  // may begin the letters of a literal that is the array (b"...")
     };
@@ -33,21 +34,29 @@ class ArrayHeader {
     void AfterName() { afterWord_ = true; }
     // Java: the array that `closer` ended was one part; the next part's header follows.
     void AfterArray(char closer);
+    // The word before the last "=" ("d" of "d = b'a'"), or empty.
+    const std::string& AssignedName() const { return assignedName_; }
     // Whether the header named the array's type (Java's "byte[]").
     bool NamedArrayType() const { return namedArrayType_; }
     // Java: the N of the method "partN()" whose body this is, or of the part just called
     // (PartCall); -1 where none.
     std::int64_t Part() const { return part_; }
-    // C: the number of bytes the declaration declares ("d[4]", "d[2][2]", "std::array<T, 4>"),
-    // or -1 where it declares none, or one not written in digits.
+    // The number of bytes the declaration declares (C's "d[4]", "d[2][2]",
+    // "std::array<T, 4>", Go's "[4]byte{"), at most 2^40, or -1 where it declares none, or
+    // one not written in digits.
     std::int64_t DeclaredLength() const { return declaredUnknown_ ? -1 : declared_; }
+    // C: where the first length is left to the items ("d[][2]"), the bytes of one of its
+    // elements, a multiple of which the array holds; else 1.
+    std::int64_t ElementLength() const { return declaredUnknown_ && declared_ > 1 ? declared_ : 1; }
     // Whether it declares a length in other words than digits ("d[N]"), which is not read.
     bool LengthUnread() const { return lengthUnread_; }
+    // C++: whether the last length was a template's ("std::array<T, 4>"), whose one member
+    // is the array: a second pair of braces around the items is that member's.
+    bool LengthInTemplate() const { return lengthInTemplate_; }
+    // Whether DeclaredLength() is the cap rather than the length the text declares.
+    bool LengthCapped() const;
     // The opener that must follow the one just read ("[" after "new Uint8Array("), if any.
     char WrapDue() const { return wrapDue_; }
-    // Whether the text since the "=" is only letters that may begin a bytes literal ("rb"),
-    // so that a quote now opens one.
-    bool OnlyLiteralLetters() const;
 
   private:
     void Remember(char c);
@@ -72,6 +81,7 @@ class ArrayHeader {
     // what they said of the element type.
     std::string word_;
     std::string lastWord_;
+    std::string assignedName_;
     bool byteType_ = false;
     bool otherType_ = false;
     std::uint8_t brackets_ = 0;  // "[" not yet closed in it
@@ -80,6 +90,7 @@ class ArrayHeader {
     std::int64_t declared_ = -1;
     bool declaredUnknown_ = false;
     bool lengthUnread_ = false;
+    bool lengthInTemplate_ = false;
     std::int64_t digits_ = 0;
     bool onlyDigits_ = false;
     bool readingDigits_ = false;

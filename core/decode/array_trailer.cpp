@@ -12,19 +12,23 @@ namespace tarnwell {
 ArrayTrailer::Token ArrayTrailer::Read(char c, const TextPosition& where) {
     if (IsOneOf(c, syntax_.trailerForbids))
         FailSecondArray(where, "found " + Describe(c), arrayAt_);
+    if (syntax_.bytesLiterals) ReadWord(c, where);
+    if (syntax_.nameAssignedAgain) changes_.Read(c, where);
     switch (next_.Read(c)) {
         case ArrayHeader::Token::Opener:
         case ArrayHeader::Token::LiteralQuote:
             FailSecondArray(where, "found a second array", arrayAt_);
         case ArrayHeader::Token::String:
-            if (syntax_.bytesLiterals && next_.OnlyLiteralLetters())
+            // Python: any bytes literal after the array may be the value meant ("x = b'a'"
+            // before "d = x + b'b'"), as well as the array's.
+            if (syntax_.bytesLiterals && inWord_ && IsListed(syntax_.literalPrefixes, word_))
                 FailSecondArray(lettersAt_, "found a second array", arrayAt_);
+            inWord_ = false;
             return Token::String;
         case ArrayHeader::Token::LiteralLetter:
-            lettersAt_ = where;
-            break;
         case ArrayHeader::Token::Other:
         case ArrayHeader::Token::PassedOver:
+        case ArrayHeader::Token::StaticBlock:
         case ArrayHeader::Token::PartCall:
             break;
     }
@@ -37,6 +41,19 @@ ArrayTrailer::Token ArrayTrailer::Read(char c, const TextPosition& where) {
     std::copy(tail_.begin() + 1, tail_.end(), tail_.begin());
     tail_.back() = c;
     return lengthOfZero ? Token::LengthOfZero : Token::Other;
+}
+
+void ArrayTrailer::ReadWord(char c, const TextPosition& where) {
+    if (!IsWordCharacter(c)) {
+        if (!IsOneOf(c, syntax_.quotes)) inWord_ = false;
+        return;
+    }
+    if (!inWord_) {
+        inWord_ = true;
+        word_.clear();
+        lettersAt_ = where;
+    }
+    if (word_.size() <= syntax_.literalLettersMost) word_ += Lower(c);
 }
 
 void FailSecondArray(const TextPosition& where, const std::string& found,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/decode/array_header.h"
+#include "core/decode/later_changes.h"
 #include "core/decode/text_position.h"
 #include "core/forms/source_syntax.h"
 
@@ -21,20 +22,32 @@ class ArrayTrailer {
         LengthOfZero,  // ends the first declaration after the array, "NAME_len = 0;"
     };
 
-    explicit ArrayTrailer(const SourceSyntax& syntax) : syntax_(syntax), next_(syntax) {}
+    explicit ArrayTrailer(const SourceSyntax& syntax)
+        : syntax_(syntax), next_(syntax), changes_(syntax) {}
 
-    // Where the array opened, for the message about a second one.
-    void ArrayOpensAt(const TextPosition& where) { arrayAt_ = where; }
+    // Where the array opened, for the message about a second one, and the name it is
+    // assigned to.
+    void ArrayOpensAt(const TextPosition& where, const std::string& name) {
+        arrayAt_ = where;
+        if (syntax_.nameAssignedAgain) changes_.Watch(name, where);
+    }
     // Reads the trailer's next character outside comments and strings, at `where`; raises
     // where it can only begin a second array: a character of trailerForbids, or an array
     // opened as the first one was.
     Token Read(char c, const TextPosition& where);
 
   private:
+    void ReadWord(char c, const TextPosition& where);
+
     const SourceSyntax& syntax_;
     ArrayHeader next_;  // the text after the array, read as if another array could follow
+    LaterChanges changes_;
     TextPosition arrayAt_;
-    TextPosition lettersAt_;      // Python: where the letters before a quote began ("b\"")
+    // Python: the word before a quote ("b" of "b\""), its first characters in lower case, and
+    // where it began.
+    std::string word_;
+    bool inWord_ = false;
+    TextPosition lettersAt_;
     std::array<char, 6> tail_{};  // the last characters but blanks
     bool firstStatement_ = true;
 };

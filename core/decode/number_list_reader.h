@@ -22,6 +22,7 @@ class NumberListReader {
     std::size_t Decode(std::string_view text, std::uint8_t* bytes);
     std::size_t Finish(std::uint8_t* bytes);
     std::size_t BytesBeforeFault() const { return bytesBeforeFault_; }
+    std::uint64_t ZerosAfter() const { return 0; }  // a list declares no length
 
     // Whether the prefix, and so every item, begins with `text`.
     bool PrefixBeginsWith(std::string_view text) const { return prefix_.Text().starts_with(text); }

@@ -123,6 +123,52 @@ void SourceLexer::ReadDirective(char c) {
                            " is not read: it can change what the compiler reads");
 }
 
+// C's "#if 0 ... #endif" chooses the text the compiler reads, which is refused where it
+// stands, as Pascal's "{$IFDEF}" is: a "#" first on its line (comments and blanks aside),
+// then the directive's word, blanks between them allowed.
+void SourceLexer::WatchPreprocessor(char c, const TextPosition& where) {
+    if (c == '\n') {
+        if (hash_ == Hash::Word) CheckPreprocessorWord();
+        hash_ = Hash::LineStart;
+        return;
+    }
+    switch (hash_) {
+        case Hash::LineStart:
+            if (c == '#') {
+                hash_ = Hash::AfterHash;
+                hashAt_ = where;
+                hashWord_.clear();
+            } else if (!IsBlank(c)) {
+                hash_ = Hash::Other;
+            }
+            return;
+        case Hash::AfterHash:
+            if (IsAsciiLetter(c)) {
+                hash_ = Hash::Word;
+                hashWord_ += Lower(c);
+            } else if (!IsBlank(c)) {
+                hash_ = Hash::Other;  // "# 1 \"file\"", as the preprocessor marks lines
+            }
+            return;
+        case Hash::Word:
+            if (IsWordCharacter(c)) {
+                if (hashWord_.size() < 8) hashWord_ += Lower(c);
+                return;
+            }
+            CheckPreprocessorWord();
+            hash_ = Hash::Other;
+            return;
+        case Hash::Other:
+            return;
+    }
+}
+
+void SourceLexer::CheckPreprocessorWord() const {
+    if (IsListed(syntax_.conditionalDirectives, hashWord_))
+        FailAt(hashAt_, "the preprocessor directive " + Quoted("#" + hashWord_) +
+                            " is not read: it can change what the compiler reads");
+}
+
 // Java reads "\u0041" as "A" before it finds comments and strings: "// \u000a 1," ends the
 // comment. An odd run of "\" before a "u" begins such an escape.
 void SourceLexer::ReadUnicodeEscape(char c, const TextPosition& where) {

@@ -36,6 +36,9 @@ class SourceLexer {
         return mode_ == Mode::BlockComment || mode_ == Mode::String || mode_ == Mode::StringEscape;
     }
 
+    // A line break that the structure's reader skipped itself: a "#" may begin a directive.
+    void NewLine() { hash_ = Hash::LineStart; }
+
     // Skips the string that opens with `quote` at `where`.
     void SkipString(char quote, const TextPosition& where);
 
@@ -75,6 +78,8 @@ class SourceLexer {
     bool ReadNesting(char c, const TextPosition& where);
     void ReadDirective(char c);
     void ReadUnicodeEscape(char c, const TextPosition& where);
+    void WatchPreprocessor(char c, const TextPosition& where);
+    void CheckPreprocessorWord() const;
     void ReadString(char c);
 
     const SourceSyntax& syntax_;
@@ -91,6 +96,10 @@ class SourceLexer {
     // Pascal: the comment's first characters, "$" and the directive's word, upper case.
     enum class Directive : std::uint8_t { Maybe, Word, None } directive_ = Directive::None;
     std::string directiveWord_;
+    // C: where a preprocessor directive may begin, and its word, lower case.
+    enum class Hash : std::uint8_t { LineStart, Other, AfterHash, Word } hash_ = Hash::LineStart;
+    std::string hashWord_;
+    TextPosition hashAt_;
     bool oddBackslashes_ = false;  // Java: the last characters were an odd run of "\"
     TextPosition backslashAt_;
     TextPosition commentAt_;
@@ -135,6 +144,7 @@ void SourceLexer::Finish(Code& code) {
         Hand(pending_, TextPosition(pendingAt_), code);
     }
     if (mode_ == Mode::LineComment) mode_ = Mode::Code;
+    if (hash_ == Hash::Word) CheckPreprocessorWord();
 }
 
 template <CodeReader Code>
@@ -174,6 +184,7 @@ void SourceLexer::Step(char c, const TextPosition& where, Code& code) {
 
 template <CodeReader Code>
 void SourceLexer::Hand(char c, const TextPosition& where, Code& code) {
+    if (!syntax_.conditionalDirectives.empty()) WatchPreprocessor(c, where);
     while (code.ReadCode(c, where))
         if (code.CommentMayBeginWith(c) && BeginsComment(c, where)) return;
 }

@@ -14,6 +14,7 @@
 #include "core/decode/quick_items.h"
 #include "core/decode/shown_text.h"
 #include "core/decode/syntax_words.h"
+#include "core/text/input_limit.h"
 #include "core/text/characters.h"
 #include "core/text/conversion_error.h"
 
@@ -24,8 +25,6 @@ namespace {
 constexpr char kPassedOver[] =
     "opens no array of bytes that is read (an array of another type, or one a call makes), "
     "and no other array follows";
-constexpr char kPadded[] =
-    ": the compiler pads it with zeros, and only arrays that list all their bytes are read";
 constexpr char kTooLong[] = ": more than it holds, which the compiler refuses";
 constexpr char kPartsInOrder[] = "the parts are read in the order BYTES joins them, from part0";
 
@@ -113,6 +112,7 @@ const char* SourceReader::SkipBlanks(const char* text, const char* end, bool lin
         if (*text == '\n') {
             if (!lineBreaks) break;
             cursor_.NewLine(text);
+            lexer_.NewLine();
         } else if (!IsBlank(*text)) {
             break;
         }
@@ -192,6 +192,8 @@ void SourceReader::ReadHeader(char c, const TextPosition& where) {
         case ArrayHeader::Token::PartCall:
             JoinPart(header_.Part(), where);
             return;
+        case ArrayHeader::Token::StaticBlock:
+            FailAt(where, "a static initializer is not read: its code can change the arrays");
         case ArrayHeader::Token::PassedOver:
             if (passedOver_ != 0) return;
             passedOver_ = c;
@@ -199,11 +201,11 @@ void SourceReader::ReadHeader(char c, const TextPosition& where) {
             return;
         case ArrayHeader::Token::LiteralQuote:
             bare_ = true;
-            trailer_.ArrayOpensAt(where);
+            trailer_.ArrayOpensAt(where, header_.AssignedName());
             OpenLiteral(c, false, where);
             return;
         case ArrayHeader::Token::LiteralLetter:
-            trailer_.ArrayOpensAt(where);
+            trailer_.ArrayOpensAt(where, header_.AssignedName());
             BeginLetters(c, where, true);
             return;
     }
@@ -227,6 +229,12 @@ void SourceReader::ReadItemStart(char c, const TextPosition& where) {
         return;
     }
     if (!itemsRead_ && mayWrap_ && IsOneOf(c, syntax_.openers) && depth_ < closers_.size()) {
+        // C gives what inner braces hold to the array's first element alone ("d[] =
+        // {{1, 2}}" is the one byte 1); std::array's are its member array's.
+        if (syntax_.declaredLengths && !(depth_ == 1 && header_.LengthInTemplate()))
+            FailAt(where, QuotedCharacter(c) +
+                              " inside the array's braces is not read: C gives what it holds "
+                              "to the array's first element alone");
         Open(c);
         return;
     }
@@ -348,7 +356,7 @@ bool SourceReader::ReadBetweenLiterals(char c, const TextPosition& where) {
         return true;
     }
     if (bare_ && c == ';') {
-        CheckDeclaredLength(where);
+        TakeDeclaredLength(where);
         state_ = State::Trailer;
         return true;
     }
@@ -423,7 +431,7 @@ void SourceReader::ReadTrailer(char c, const TextPosition& where) {
 }
 
 void SourceReader::OpenFromHeader(char opener, const TextPosition& where) {
-    trailer_.ArrayOpensAt(where);
+    trailer_.ArrayOpensAt(where, header_.AssignedName());
     if (syntax_.manyArrays) TakePart(header_.Part(), where);
     wrapDue_ = header_.WrapDue();
     mayWrap_ = syntax_.arrayCalls.empty();
@@ -467,7 +475,7 @@ void SourceReader::Close(const TextPosition& where) {
     if (--depth_ != 0) {
         state_ = State::Closing;
     } else {
-        CheckDeclaredLength(where);
+        TakeDeclaredLength(where);
         state_ = syntax_.semicolonAfterClose ? State::AfterClose : State::AfterArray;
         lineBreakAfterArray_ = false;
     }
@@ -514,19 +522,33 @@ void SourceReader::EndInState(TextPosition end) {
     }
 }
 
-// C pads an array declared longer than its items with zeros, and a string literal's
-// terminating zero is the last of them; longer is an error.
-void SourceReader::CheckDeclaredLength(const TextPosition& where) const {
+// C and Go pad an array declared longer than its items with zeros; fewer is an error. The
+// zeros are counted, not written: a few characters may declare gigabytes. No more of them
+// are made than the largest input the program takes, as a text of a few bytes is no way to
+// fill a disk.
+void SourceReader::TakeDeclaredLength(const TextPosition& where) {
     if (header_.LengthUnread())
-        FailAt(where, std::string("the array's declared length is not in digits, and is not "
-                                  "read") +
-                          kPadded);
-    const std::int64_t declared = header_.DeclaredLength();
-    if (declared < 0) return;
-    const auto listed = static_cast<std::int64_t>(bytesBefore_) + (out_ - chunkOut_) + heldZero_;
+        FailAt(where,
+               "the array's declared length is not in digits, and is not read: the compiler "
+               "may pad the array to it with zeros");
+    std::int64_t declared = header_.DeclaredLength();
+    const std::int64_t element = header_.ElementLength();
+    if (declared < 0 && element == 1) return;
+    FlushHeldZero();  // with a length declared, the one item 0 is the byte 0
+    const auto listed = static_cast<std::int64_t>(bytesBefore_) + (out_ - chunkOut_);
+    // "d[][2] = {1, 2, 3}" holds two elements of two bytes.
+    if (declared < 0) declared = (listed + element - 1) / element * element;
+    // A string literal's terminating zero is no byte of the data, as in "x[] = \"abc\"".
     if (listed == declared || (readingLiterals_ && listed + 1 == declared)) return;
-    FailAt(where, "the array is declared as " + std::to_string(declared) + " bytes and lists " +
-                      std::to_string(listed) + (listed < declared ? kPadded : kTooLong));
+    const std::string declaredAs =
+        "the array is declared as " + std::string(header_.LengthCapped() ? "at least " : "") +
+        std::to_string(declared) + " bytes and lists " + std::to_string(listed);
+    if (listed > declared) FailAt(where, declaredAs + kTooLong);
+    if (static_cast<std::uint64_t>(declared) > kMaxInputSize)
+        FailAt(where, declaredAs + ": zeros are added up to at most " +
+                          std::to_string(kMaxInputSize) +
+                          " bytes, the largest input this program takes");
+    zerosAfter_ = static_cast<std::uint64_t>(declared - listed);
 }
 
 std::string SourceReader::ExpectedOpening() const {

@@ -31,6 +31,9 @@ class SourceReader {
     std::size_t Decode(std::string_view text, std::uint8_t* bytes);
     std::size_t Finish(std::uint8_t* bytes);
     std::size_t BytesBeforeFault() const { return bytesBeforeFault_; }
+    // The zeros that follow the bytes handed over, after Finish or a fault: an array
+    // declared longer than its items is padded to its length ("d[4] = {1, 2}").
+    std::uint64_t ZerosAfter() const { return zerosAfter_; }
 
     // The CodeReader interface, for the lexer.
     bool CommentMayBeginWith(char c) const;
@@ -80,7 +83,7 @@ class SourceReader {
     void CheckJoin(const TextPosition& end) const;
     void Open(char opener);
     void Close(const TextPosition& where);
-    void CheckDeclaredLength(const TextPosition& where) const;
+    void TakeDeclaredLength(const TextPosition& where);
     char Closer() const { return closers_[depth_ - 1]; }
 
     std::string ExpectedOpening() const;
@@ -124,6 +127,7 @@ class SourceReader {
     std::uint8_t* chunkOut_ = nullptr;  // where this chunk's bytes began
     std::uint64_t bytesBefore_ = 0;     // bytes handed over before this chunk's
     std::size_t bytesBeforeFault_ = 0;
+    std::uint64_t zerosAfter_ = 0;
 };
 
 }  // namespace tarnwell

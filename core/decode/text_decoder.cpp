@@ -38,6 +38,10 @@ std::size_t TextDecoder::BytesBeforeFault() const {
            std::visit([](const auto& reader) { return reader.BytesBeforeFault(); }, reader_);
 }
 
+std::uint64_t TextDecoder::ZerosAfter() const {
+    return std::visit([](const auto& reader) { return reader.ZerosAfter(); }, reader_);
+}
+
 // Skips a byte-order mark at the very start, whatever the format, before the text is read;
 // the columns of the first line count from the character after it.
 std::size_t TextDecoder::Decode(std::string_view text, std::uint8_t* bytes) {

@@ -40,6 +40,9 @@ class TextDecoder {
     std::size_t Finish(std::uint8_t* bytes);
 
     std::size_t BytesBeforeFault() const;
+    // After Finish, or after a fault and the bytes before it: the zeros that follow those
+    // bytes (a C or Go array declared longer than its items), which the caller writes.
+    std::uint64_t ZerosAfter() const;
 
   private:
     std::size_t Read(std::string_view text, std::uint8_t* bytes);

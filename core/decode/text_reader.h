@@ -23,6 +23,10 @@ concept TextReader = std::move_constructible<Reader> &&
     { reader.Finish(bytes) } -> std::same_as<std::size_t>;
     // After a fault: how many bytes, those the text lists before it, were written.
     { held.BytesBeforeFault() } -> std::same_as<std::size_t>;
+    // After Finish or a fault: how many zeros follow the bytes written, as an array
+    // declared longer than its items is padded. They are counted, not written: there may be
+    // far more of them than there is text.
+    { held.ZerosAfter() } -> std::same_as<std::uint64_t>;
 };
 
 // One reader of several kinds, chosen once: a chunk then costs a switch, not a virtual call,

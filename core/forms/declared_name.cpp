@@ -23,7 +23,9 @@ bool IsReserved(const NameRules& rules, std::string_view name) {
 bool IsLegalName(OutputFormat format, std::string_view name) {
     const SourceForm& form = FormOf(format);
     if (!form.DeclaresName()) return true;
-    return !name.empty() && !IsDecimalDigit(name.front()) &&
+    const std::size_t longest = form.names.longest;
+    return !name.empty() && (longest == 0 || name.size() <= longest) &&
+           !IsDecimalDigit(name.front()) &&
            std::all_of(name.begin(), name.end(), IsWordCharacter) && !IsReserved(form.names, name);
 }
 
@@ -37,6 +39,9 @@ std::string LegalName(OutputFormat format, std::string_view text) {
     }
     if (name.empty()) name.push_back('_');
     if (IsDecimalDigit(name.front())) name = std::string(1, '_').append(name);
+    // No reserved word is as long as a limit: the "_" below never takes a name past it.
+    const std::size_t longest = FormOf(format).names.longest;
+    if (longest != 0 && name.size() > longest) name.resize(longest);
     while (!IsLegalName(format, name)) name += '_';
     return name;
 }

@@ -1,7 +1,10 @@
 #include "core/forms/source_forms.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
+#include "core/forms/c_library_names.h"
 #include "core/forms/source_syntax.h"
 #include "core/text/digits.h"
 
@@ -150,6 +153,18 @@ constexpr std::array kCWords = {
     "__volatile__"sv,
     "uint8_t"sv,
 };
+
+template <std::size_t N, std::size_t M>
+constexpr std::array<std::string_view, N + M> Joined(const std::array<std::string_view, N>& words,
+                                                     const std::string_view (&more)[M]) {
+    std::array<std::string_view, N + M> joined{};
+    std::copy(words.begin(), words.end(), joined.begin());
+    std::copy(std::begin(more), std::end(more), joined.begin() + N);
+    return joined;
+}
+
+// The C forms' names: not clang's library built-ins either, which C++ does not declare.
+constexpr auto kCFormWords = Joined(kCWords, kCLibraryNames);
 
 // Strict and reserved words, and those kept for the future (gen: the 2024 edition).
 constexpr std::array kRustWords = {
@@ -384,7 +399,7 @@ constexpr std::array<SourceForm, 13> kForms = {{
      .afterLast = "\n",
      .noItems = "  0\n",
      .trailer = "};\nconst unsigned int {name}_len = {count};\n",
-     .names = {true, kCWords}},
+     .names = {true, kCFormWords}},
     {.format = OutputFormat::Cpp,
      .option = "cpp",
      .summary = "constexpr std::array<std::uint8_t, N> NAME",
@@ -530,7 +545,9 @@ constexpr std::array<SourceForm, 13> kForms = {{
      .lineBreak = ",\n    ",
      .afterLast = "\n",
      .trailer = "  );\n\nimplementation\n\nend.\n",
-     .names = {false, kPascalWords}},
+     // Free Pascal reads the first 127 characters of a name in a uses clause, and finds
+     // no unit by a longer one.
+     .names = {false, kPascalWords, 127}},
     // String literals whose lines are joined by the backslash that ends each: compilers
     // read a literal many times faster, and in a fraction of the memory, than a list of
     // numbers, and a line splice faster than adjacent literals. Microsoft's compiler takes at
@@ -552,7 +569,7 @@ constexpr std::array<SourceForm, 13> kForms = {{
      .afterLast = "\\\n",
      .trailer = "\";\nconst unsigned int {name}_len = {count};\n",
      .groups = {.items = 19 * 210, .most = UINT32_MAX, .groupBreak = "\"\n\"\\\n"},
-     .names = {true, kCWords}},
+     .names = {true, kCFormWords}},
 }};
 
 // Row i is the row of format i, and the last format has one: FormOf looks a row up by the

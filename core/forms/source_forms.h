@@ -58,6 +58,9 @@ struct NameRules {
     // Words the name may not be: the language's reserved words, and names that clash with
     // what the form itself declares.
     std::span<const std::string_view> reserved = {};
+    // The most characters a name may have, or 0 where the language sets no limit that
+    // matters.
+    std::size_t longest = 0;
 };
 
 // One row of the table of forms: everything about one form of text, how it is written, read

@@ -35,6 +35,7 @@ constexpr SourceSyntax C(std::string_view language) {
         "uint32_t int64_t uint64_t size_t";
     syntax.declaredLengths = true;
     syntax.lineSplices = true;  // "// a comment \" goes on on the next line
+    syntax.conditionalDirectives = "if ifdef ifndef elif elifdef elifndef else endif";
     syntax.leadingZero = LeadingZero::Octal;
     syntax.digitSeparator = '\'';  // C++14 and C23
     return syntax;
@@ -95,6 +96,7 @@ constexpr SourceSyntax Python() {
     syntax.closers = ")";
     syntax.arrayCalls = "(";  // not "x + (b'a')" nor "bytes.fromhex(...)"
     syntax.lineEndsStatement = true;
+    syntax.nameAssignedAgain = true;
     syntax.bytesLiterals = true;
     return syntax;
 }
@@ -104,8 +106,8 @@ constexpr SourceSyntax Go() {
     syntax.separatorAfterBase = true;
     syntax.quotes = "\"'`";
     syntax.rawQuotes = "`";
-    // Slices of bytes only: not []uint16, nor [4]byte, which pads to its length.
-    syntax.arrayCalls = "[]byte{|[]uint8{|[...]byte{|[...]uint8{";
+    // Of bytes only, not []uint16; an array of a length pads to it ("[4]byte{1, 2}").
+    syntax.arrayCalls = "[]byte{|[]uint8{|[...]byte{|[...]uint8{|[#]byte{|[#]uint8{";
     syntax.octalPrefix = true;
     syntax.leadingZero = LeadingZero::Octal;
     return syntax;
@@ -115,6 +117,7 @@ constexpr SourceSyntax CSharp() {
     SourceSyntax syntax = CFamily("C#", "u l ul lu");
     syntax.byteTypes = "byte";  // not sbyte[], nor ushort[]
     syntax.byteTypeBeforeBracket = true;
+    syntax.conditionalDirectives = "if elif else endif";
     syntax.separatorAfterBase = true;
     syntax.casts = true;
     return syntax;
@@ -144,6 +147,8 @@ constexpr SourceSyntax Js() {
     // Constructors of other typed arrays, and Buffer.alloc(size, fill), are not read.
     syntax.arrayCalls = "[|new Uint8Array([|Uint8Array.from([|Uint8Array.of(|Buffer.from([";
     syntax.trailerForbids = "[";
+    syntax.nameAssignedAgain = true;
+    syntax.mutatingMethods = "fill set reverse sort copyWithin";
     syntax.octalPrefix = true;
     syntax.leadingZero = LeadingZero::Refused;  // an error in modules and strict code
     return syntax;

@@ -23,6 +23,10 @@ struct SourceSyntax {
     // Pascal: compiler directives ("{$IFDEF X}") that can change what the compiler reads, as
     // words after the "$", blank-separated; refused.
     std::string_view refusedDirectives;
+    // C, C#: preprocessor directives that choose what the compiler reads ("#if 0"), as words
+    // after a "#" that begins a line, blank-separated; refused. Others ("#include") are
+    // read past.
+    std::string_view conditionalDirectives;
     // Java: "\u" escapes are read before comments and strings end; refused.
     bool unicodeEscapesFirst = false;
 
@@ -40,7 +44,8 @@ struct SourceSyntax {
     // Characters after which an opener opens an array too, "=" or not (Java's "new byte[] {").
     std::string_view opensAfter;
     // Where not empty: what may stand between the "=" and the items, blanks between words
-    // as one, "|" between them ("new Uint8Array(["). An opener after anything else is a
+    // as one, "|" between them ("new Uint8Array(["), "#" for a length in digits, which the
+    // array pads to ("[#]byte{"). An opener after anything else is a
     // call that makes something else ("Buffer.alloc(2, 7)"), passed over; an opener that
     // only begins one of them must be followed by the rest.
     std::string_view arrayCalls;
@@ -52,9 +57,13 @@ struct SourceSyntax {
     bool byteTypeBeforeBracket = false;
     std::string_view otherTypes;
     bool typesIgnoreCase = false;  // Pascal: otherTypes in lower case match any case
-    // C: a length declared in brackets ("d[4]", "std::array<T, 4>") must be the number of
-    // bytes listed: the compiler pads a longer array with zeros, which is not read.
+    // C: a length declared in brackets ("d[4]", "std::array<T, 4>"), which the compiler
+    // pads the items to with zeros; fewer than the items is an error.
     bool declaredLengths = false;
+    // Python, JavaScript: the name the array is assigned to may be assigned again after it
+    // ("d += bytes(3)"), which is refused, and so are the methods that change its items.
+    bool nameAssignedAgain = false;
+    std::string_view mutatingMethods;
     // Python: a line break ends a statement (an "=" before it does not open the array).
     bool lineEndsStatement = false;
     std::string_view openers;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/job/input_limit.h"
+#include "core/text/input_limit.h"
 #include "core/platform/available_memory.h"
 #include "core/text/messages.h"
 

@@ -1,5 +1,6 @@
 #include "core/job/reverse_conversion.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/decode/text_decoder.h"
@@ -13,6 +14,17 @@ namespace {
 
 // Text read per step: the text and its bytes stay in the processor's caches.
 constexpr std::size_t kChunkText = 256 << 10;
+
+// The zeros an array declared longer than its items is padded with, a buffer at a time.
+void WriteZeros(std::uint64_t count, std::vector<char>& buffer, TextSink& sink) {
+    if (count == 0) return;
+    std::fill(buffer.begin(), buffer.end(), '\0');
+    while (count != 0) {
+        const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size()));
+        sink.Write({buffer.data(), size});
+        count -= size;
+    }
+}
 
 void DecodeToSink(TextDecoder& decoder, ByteSource& input, TextSink& sink,
                   ConversionObserver* observer = nullptr) {
@@ -31,10 +43,13 @@ void DecodeToSink(TextDecoder& decoder, ByteSource& input, TextSink& sink,
             ReportProgress(observer, textRead, size);
         }
         if (const std::size_t decoded = decoder.Finish(out)) sink.Write({bytes.data(), decoded});
+        WriteZeros(decoder.ZerosAfter(), bytes, sink);
     } catch (const ConversionError&) {
-        // The bytes before a fault in the text go out first, as a filter's would.
+        // The bytes before a fault in the text go out first, as a filter's would, and the
+        // zeros of an array padded to its length before it.
         if (const std::size_t decoded = decoder.BytesBeforeFault())
             sink.Write({bytes.data(), decoded});
+        WriteZeros(decoder.ZerosAfter(), bytes, sink);
         throw;
     }
 }

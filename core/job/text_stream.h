@@ -6,7 +6,7 @@
 
 #include "core/forms/conversion_options.h"
 #include "core/job/conversion_observer.h"
-#include "core/job/input_limit.h"
+#include "core/text/input_limit.h"
 #include "core/platform/byte_source.h"
 #include "core/platform/text_sink.h"
 

@@ -8,13 +8,23 @@ namespace tarnwell {
 WholeOutput::WholeOutput(const std::filesystem::path& path, InputFile& input, const TextPlan& plan,
                          ConversionObserver* observer, ExistingOutput existing)
     : input_(input), observer_(observer), keep_(existing == ExistingOutput::Keep) {
-    if (!OpenNew(path, plan)) {
-        if (keep_)
-            CreateInPlace(path, plan);
-        else
-            OpenExisting(path, plan);
+    try {
+        if (!OpenNew(path, plan)) {
+            if (keep_)
+                CreateInPlace(path, plan);
+            else
+                OpenExisting(path, plan);
+        }
+    } catch (...) {
+        // No destructor runs for an object that was never made.
+        if (existing_) existing_->DiscardIfCreated();
+        throw;
     }
     sink_ = staged_ ? static_cast<TextSink*>(&*staged_) : &*existing_;
+}
+
+WholeOutput::~WholeOutput() {
+    if (!committed_ && existing_) existing_->DiscardIfCreated();
 }
 
 bool WholeOutput::OpenNew(const std::filesystem::path& path, const TextPlan& plan) {
@@ -78,6 +88,11 @@ void WholeOutput::PassPointOfNoReturn() {
 }
 
 void WholeOutput::Commit() {
+    CommitByItsWay();
+    committed_ = true;
+}
+
+void WholeOutput::CommitByItsWay() {
     switch (way_) {
         case Way::New:
             // Where the name was taken meanwhile, the file there is locked as any existing

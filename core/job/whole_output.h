@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/job/conversion_observer.h"
-#include "core/job/input_limit.h"
+#include "core/text/input_limit.h"
 #include "core/platform/byte_source.h"
 #include "core/platform/input_file.h"
 #include "core/platform/output_file.h"
@@ -51,6 +51,8 @@ struct TextPlan {
 //   once whole, its room checked: until then the file keeps its old content.
 // - Kept (ExistingOutput::Keep): only a new output is made, and never over anything that came
 //   to its name meanwhile; OutputExists is raised where something holds the name.
+// A file this object made at the path, where nothing stood, goes again on a failure or a stop
+// before the text is in place, whichever way it was written.
 // Failures are raised as SystemFailure, and those of reading an input whole as ReadWholeInput
 // raises them.
 class WholeOutput final : public TextSink {
@@ -59,6 +61,9 @@ class WholeOutput final : public TextSink {
     // JobStopped where `observer` asks for the stop before an output in place is emptied.
     WholeOutput(const std::filesystem::path& path, InputFile& input, const TextPlan& plan,
                 ConversionObserver* observer, ExistingOutput existing = ExistingOutput::Replace);
+    // Without a Commit, an output it made at the path goes with it: nothing is left where
+    // nothing was.
+    ~WholeOutput() override;
     // Points into itself.
     WholeOutput(const WholeOutput&) = delete;
     WholeOutput& operator=(const WholeOutput&) = delete;
@@ -98,10 +103,12 @@ class WholeOutput final : public TextSink {
     void OpenInPlace(const TextPlan& plan);
     // Just before the old content of an output in place goes: the last chance to stop.
     void PassPointOfNoReturn();
+    void CommitByItsWay();
 
     InputFile& input_;
     ConversionObserver* observer_;
     bool keep_;  // an existing output is left alone
+    bool committed_ = false;
     Way way_ = Way::New;
     std::optional<OutputFile> existing_;
     std::optional<PendingOutput> staged_;

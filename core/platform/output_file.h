@@ -48,6 +48,10 @@ class OutputFile : public TextSink {
     // Raises a Write failure when closing reports a write that failed late.
     void Close();
 
+    // Removes the file, where this object made it and the path still names it: an output that
+    // did not exist before a failure is not left behind, empty or cut short. Closes it.
+    void DiscardIfCreated() noexcept;
+
   private:
     friend class PendingOutput;  // which puts a new file in its place
 
@@ -59,6 +63,7 @@ class OutputFile : public TextSink {
     std::filesystem::path path_;
     Descriptor fd_;
     bool isInput_ = false;
+    bool created_ = false;  // the path named nothing before this object's open
     // The input, where it is the output itself and the system lets one file be open only
     // once for writing (Win32): the two share a handle, closed together.
     InputFile* input_ = nullptr;

@@ -14,6 +14,10 @@ namespace tarnwell {
 // Tells whether nothing at all, not even a dangling link, stands at the path yet.
 bool PathIsFree(const std::filesystem::path& path);
 
+// Makes every PendingOutput::Begin… give nothing, as on a folder that takes no file written
+// aside, so that tests reach the ways in place anywhere. False goes back to the system.
+void RefuseFilesAsideForTesting(bool refuse);
+
 // An output written aside, to a file with no name in the output's folder, and put at its
 // path only once whole: a failure or an interruption before then leaves nothing behind,
 // and any file at the path as it was. Failures are raised as SystemFailure.

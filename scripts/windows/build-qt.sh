@@ -55,6 +55,10 @@ options=(
     -DFEATURE_concurrent=OFF
     -DFEATURE_printsupport=OFF
     -DFEATURE_direct2d=OFF
+    # Without Direct2D, QtGui leaves out the DirectWrite font database that the windows
+    # platform plugin still asks for when DirectWrite 3 is on (its link fails): GDI's fonts.
+    -DFEATURE_directwrite=OFF
+    -DFEATURE_directwrite3=OFF
     -DFEATURE_icu=OFF
     -DFEATURE_glib=OFF
     -DFEATURE_fontconfig=OFF
@@ -62,6 +66,9 @@ options=(
     -DFEATURE_jpeg=OFF
     -DFEATURE_gif=OFF
     -DFEATURE_ico=OFF
+    # Debian's source (+dfsg) leaves out the Wintab header that tablet input needs in the
+    # windows platform plugin; the window takes no pen input.
+    -DFEATURE_tabletevent=OFF
     # The offscreen platform plugin draws text with FreeType; the widget tests run on it.
     -DFEATURE_freetype=ON
     # Qt's own copies: nothing from the build machine (or MinGW's sysroot, whose zlib1.dll

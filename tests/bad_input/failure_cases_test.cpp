@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/job/input_limit.h"
+#include "core/text/input_limit.h"
 #include "core/text/conversion_error.h"
 #include "support/other_processes.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/job/input_limit.h"
+#include "core/text/input_limit.h"
 #include "core/platform/available_memory.h"
 #include "core/text/conversion_error.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/forms/conversion_options.h"
-#include "core/job/input_limit.h"
+#include "core/text/input_limit.h"
 #include "support/other_processes.h"
 #include "support/process.h"
 #include "support/temp_dir.h"

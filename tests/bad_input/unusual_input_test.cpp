@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/encode/byte_formatter.h"
-#include "core/job/input_limit.h"
+#include "core/text/input_limit.h"
 #include "core/platform/code_page.h"
 #include "core/text/conversion_error.h"
 #include "support/other_processes.h"

@@ -123,6 +123,10 @@ TEST(ParseCommandLine, SaysWhatDoesNotFit) {
         {{"-f", "pascal", "-N", "BEGIN"},
          "'BEGIN' is no name the pascal form can declare: it needs an ASCII identifier that is "
          "not a reserved word"},
+        {{"-f", "pascal", "-N", std::string(128, 'a')},
+         "'" + std::string(128, 'a') +
+             "' is no name the pascal form can declare: it needs an ASCII identifier of at most "
+             "127 characters that is not a reserved word"},
         {{"-f", "java", "-N", "my-class"},
          "'my-class' is no name the java form can declare: it needs an ASCII identifier that "
          "is not a reserved word"},

@@ -14,6 +14,7 @@
 #include "core/job/reverse_conversion.h"
 #include "core/platform/available_memory.h"
 #include "core/platform/code_page.h"
+#include "core/platform/pending_output.h"
 #include "core/text/conversion_error.h"
 #include "support/other_processes.h"
 #include "support/random_bytes.h"
@@ -218,6 +219,40 @@ TEST_F(ConvertFileTest, NewOutputThatJustFitsIsWritten) {
 
 // The part written goes with the unnamed file it was written to, so the disk is not left
 // full and no file with half a text appears. A pipe's length shows only as it is read.
+// Where the folder takes no file aside, a new output is written where it stands: a failure
+// part-way takes it away again, for every way in, and a stop before it is written too.
+TEST_F(ConvertFileTest, ANewOutputWrittenInPlaceGoesAgainWhenTheJobFails) {
+    struct Restore {
+        ~Restore() { RefuseFilesAsideForTesting(false); }
+    } restore;
+    RefuseFilesAsideForTesting(true);
+    // Read back, "zz" is a fault after bytes already written: the job fails part-way.
+    WriteFile(dir / "bad.txt", "41424344" + std::string(100000, '4') + "zz");
+    for (const ExistingOutput existing : {ExistingOutput::Replace, ExistingOutput::Keep}) {
+        InputFile input(dir / "bad.txt");
+        EXPECT_THROW(ReverseConvertInput(input, dir / "out.bin", {}, nullptr, existing),
+                     ConversionError);
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.bin"))
+            << (existing == ExistingOutput::Keep ? "kept" : "replaced");
+    }
+    // Stopped before it starts.
+    struct StopAtOnce final : ConversionObserver {
+        void Progressed(std::uint64_t, std::optional<std::uint64_t>) override {}
+        bool StopRequested() const override { return true; }
+    } stop;
+    WriteFile(dir / "in.bin", "AB");
+    EXPECT_EQ(ConvertFile(dir / "in.bin", dir / "out.txt", {}, &stop), ConversionOutcome::Stopped);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+    // An output that was there before is the user's: it stays, as the job left it.
+    WriteFile(dir / "old.bin", "old");
+    InputFile input(dir / "bad.txt");
+    EXPECT_THROW(ReverseConvertInput(input, dir / "old.bin", {}), ConversionError);
+    EXPECT_TRUE(std::filesystem::exists(dir / "old.bin"));
+    // And one that succeeds is there whole.
+    EXPECT_EQ(ConvertFile(dir / "in.bin", dir / "out.txt", {}), ConversionOutcome::Completed);
+    EXPECT_EQ(ReadFile(dir / "out.txt"), "4142");
+}
+
 TEST_F(ConvertFileTest, NewOutputOnAFullDiskIsAWriteErrorAndLeavesNothing) {
     SmallFileSystem small(dir / "small", 64);
     if (!small.mounted()) GTEST_SKIP() << "cannot mount a file system here";

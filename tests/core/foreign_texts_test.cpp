@@ -1,210 +1,32 @@
-// Byte arrays as other people and tools write them, each with the bytes its own language
-// gives (found with python3, node, go, gcc, rustc and javac when the row was added; wider
-// elements as their bytes in memory on x86-64). The reader gives those bytes, or refuses
-// with a place: never other bytes.
+// The table of foreign texts (support/foreign_texts.h) through the reader: the bytes the
+// language gives, or a refusal with a place; never other bytes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/decode/source_reader.h"
 #include "core/forms/source_syntax.h"
 #include "support/decode_outcome.h"
+#include "support/foreign_texts.h"
 
 namespace tarnwell {
 namespace {
 
+using test::ForeignTexts;
 using test::Outcome;
 
-struct ForeignText {
-    const SourceSyntax* syntax;
-    std::string text;
-    std::string languageBytes;  // what the language makes of the text
-    std::string refusal;        // empty: the reader reads languageBytes
-};
-
-// Our Java form, edited: the parts declared in another order, or joined in another order.
-constexpr char kSwappedParts[] =
-    "final class d {\n"
-    "  static byte[] part1() { return new byte[] {2}; }\n"
-    "  static byte[] part0() { return new byte[] {1}; }\n"
-    "  static final byte[] BYTES = join(part0(), part1());\n"
-    "}\n";
-constexpr char kSwappedJoin[] =
-    "final class d {\n"
-    "  static byte[] part0() { return new byte[] {1}; }\n"
-    "  static byte[] part1() { return new byte[] {2}; }\n"
-    "  static final byte[] BYTES = join(part1(), part0());\n"
-    "}\n";
-
-const std::vector<ForeignText> kForeignTexts = {
-    // Python: an operator, a slice or a comma after the array; a later call's argument; a
-    // second array; an expression before a literal.
-    {&kPythonSyntax, "d = (b\"ab\") + b\"cd\"", "abcd",
-     "line 1, column 13: \"+\" after the array: only the array itself is read."},
-    {&kPythonSyntax, "d = (b\"abc\")[1:]", "bc",
-     "line 1, column 13: \"[\" after the array: only the array itself is read."},
-    {&kPythonSyntax, "d = (b\"a\"),", "(a tuple)",
-     "line 1, column 11: \",\" after the array: only the array itself is read."},
-    {&kPythonSyntax, "x = 1\nprint(b\"hello\")\nd = b\"world\"\n", "world", ""},
-    {&kPythonSyntax, "x = 1\nd = x * 0 + (b\"ab\")\n", "(a TypeError)",
-     "line 2, column 13: \"(\" opens no array of bytes that is read (an array of another type, or "
-     "one a call makes), "
-     "and no other array follows."},
-    {&kPythonSyntax, "d = (b\"ab\")  # two\nn = len(d)\nprint(d)\n", "ab", ""},
-    {&kPythonSyntax, "d = b\"a\"\ne = rb\"b\"\n", "a",
-     "line 2, column 5: found a second array after the array at line 1, column 5: only one "
-     "array is read."},
-    {&kPythonSyntax, "d = (b\"a\")\ne = (b\"b\")\n", "a",
-     "line 2, column 5: found a second array after the array at line 1, column 5: only one "
-     "array is read."},
-    // JavaScript: constructor calls whose argument is not the items; a method after the array,
-    // on the next line too; other typed arrays; a second array.
-    {&kJsSyntax, "const d = new Uint8Array(3);", std::string(3, '\0'),
-     "line 1, column 26: expected \"[\", found \"3\"."},
-    {&kJsSyntax, "const d = Buffer.alloc(2, 7);", "\x07\x07",
-     "line 1, column 23: \"(\" opens no array of bytes that is read (an array of another type, or "
-     "one a call makes), "
-     "and no other array follows."},
-    {&kJsSyntax, "const d = Uint8Array.of([1]);", "\x01",
-     "line 1, column 25: expected a number, found \"[\"."},
-    {&kJsSyntax, "const d = new Uint16Array([1, 2]);", std::string("\x01\x00\x02\x00", 4),
-     "line 1, column 26: \"(\" opens no array of bytes that is read (an array of another type, or "
-     "one a call makes), "
-     "and no other array follows."},
-    {&kJsSyntax, "const d = new Uint8Array([1, 2, 3]).subarray(1);", "\x02\x03",
-     "line 1, column 36: \".\" after the array: only the array itself is read."},
-    {&kJsSyntax, "const d = new Uint8Array([1, 2])\n  .map((x) => x * 2);", "\x02\x04",
-     "line 2, column 3: \".\" after the array: only the array itself is read."},
-    {&kJsSyntax, "const d = Uint8Array.of(1);\nconst e = Uint8Array.of(2);", "\x01",
-     "line 2, column 24: found a second array after the array at line 1, column 24: only one "
-     "array is read."},
-    {&kJsSyntax, "const d = Buffer.from([1, 2])\nmodule.exports = d;\n", "\x01\x02", ""},
-    {&kJsSyntax, "const d = new Uint8Array();", "", ""},
-    // Go: a call or a slice around the array; other element types; a fixed length, which
-    // pads; a var block.
-    {&kGoSyntax, "var d = append([]byte{1}, 2, 3)", "\x01\x02\x03",
-     "line 1, column 22: \"{\" opens no array of bytes that is read (an array of another type, or "
-     "one a call makes), "
-     "and no other array follows."},
-    {&kGoSyntax, "var d = []byte{1, 2, 3}[1:]", "\x02\x03",
-     "line 1, column 24: \"[\" after the array: only the array itself is read."},
-    {&kGoSyntax, "var d = []uint16{1, 2}", std::string("\x01\x00\x02\x00", 4),
-     "line 1, column 17: \"{\" opens no array of bytes that is read (an array of another type, or "
-     "one a call makes), "
-     "and no other array follows."},
-    {&kGoSyntax, "var d = [4]byte{1, 2}", std::string("\x01\x02\x00\x00", 4),
-     "line 1, column 16: \"{\" opens no array of bytes that is read (an array of another type, or "
-     "one a call makes), "
-     "and no other array follows."},
-    {&kGoSyntax, "var (\n\td = [...]byte{1, 2}\n)\n", "\x01\x02", ""},
-    // Java: an array of a length only; a method after the array.
-    {&kJavaSyntax, "class J { static byte[] d = new byte[4]; }", std::string(4, '\0'),
-     "line 1, column 43: expected \"{\", found the end of the text."},
-    {&kJavaSyntax, "class J { static byte[] d = new byte[] {1, 2}.clone(); }", "\x01\x02",
-     "line 1, column 46: \".\" after the array: only the array itself is read."},
-    // Java: two arrays; our form's parts in another order than BYTES joins them.
-    {&kJavaSyntax, "class J { static final byte[] A = {1}; static final byte[] B = {2}; }", "\x01",
-     "line 1, column 64: found a second array after the array at line 1, column 35: "
-     "only one array is read."},
-    {&kJavaSyntax, kSwappedParts, "\x01\x02",
-     "line 2, column 45: found part1 where part0 is due: the parts are read in the order BYTES "
-     "joins them, from part0."},
-    {&kJavaSyntax, kSwappedJoin, "\x02\x01",
-     "line 4, column 41: BYTES joins part1 where part0 is due: the parts are read in the order "
-     "BYTES joins them, from part0."},
-    {&kJavaSyntax, "class J { static final int[] D = {1, 2}; }", "(ints 1, 2)",
-     "line 1, column 34: \"{\" opens no array of bytes that is read (an array of another type, or "
-     "one a call makes), "
-     "and no other array follows."},
-    {&kJavaSyntax, "class J { static short[] d = new short[] {1, 2}; }", "(shorts 1, 2)",
-     "line 1, column 42: \"{\" opens no array of bytes that is read (an array of another type, or "
-     "one a call makes), "
-     "and no other array follows."},
-    // C#, C and C++: elements wider than a byte; an array in a function.
-    {&kCSharpSyntax, "class C { static readonly ushort[] D = {1, 2}; }",
-     std::string("\x01\x00\x02\x00", 4),
-     "line 1, column 40: \"{\" opens no array of bytes that is read (an array of another type, or "
-     "one a call makes), "
-     "and no other array follows."},
-    {&kCSyntax, "short d[] = {1, 2};", std::string("\x01\x00\x02\x00", 4),
-     "line 1, column 13: \"{\" opens no array of bytes that is read (an array of another type, or "
-     "one a call makes), "
-     "and no other array follows."},
-    {&kCppSyntax, "#include <array>\nstd::array<int, 2> d = {1, 2};",
-     std::string("\x01\x00\x00\x00\x02\x00\x00\x00", 8),
-     "line 2, column 24: \"{\" opens no array of bytes that is read (an array of another type, or "
-     "one a call makes), "
-     "and no other array follows."},
-    {&kCArraySyntax, "int main(void) {\n  static const unsigned char d[] = {1, 2};\n}\n",
-     "\x01\x02",
-     "line 3, column 1: found \"}\" after the array at line 2, column 36: only one "
-     "array is read."},
-    // Rust: a method after the array; a declaration after it that reads it; wider elements,
-    // as written or as inferred.
-    {&kRustSyntax, "static D: [u16; 2] = [1, 2];", std::string("\x01\x00\x02\x00", 4),
-     "line 1, column 22: \"[\" opens no array of bytes that is read (an array of another type, or "
-     "one a call makes), "
-     "and no other array follows."},
-    {&kRustSyntax, "let d = [1, 2];", std::string("\x01\x00\x00\x00\x02\x00\x00\x00", 8),
-     "line 1, column 9: \"[\" opens no array of bytes that is read (an array of another type, or "
-     "one a call makes), "
-     "and no other array follows."},
-    {&kRustSyntax, "static D: [u8; 2] = [1, 2];\nstatic N: usize = D.len();", "\x01\x02", ""},
-    {&kRustSyntax, "let d: [u8; 2] = [1, 2].map(|x| x * 2);", "\x02\x04",
-     "line 1, column 24: \".\" after the array: only the array itself is read."},
-    // C and C++: a declared length longer than the items pads them with zeros; shorter is an
-    // error; a string literal's terminating zero may fill the last byte.
-    {&kCArraySyntax, "const unsigned char d[4] = {1, 2};", std::string("\x01\x02\0\0", 4),
-     "line 1, column 33: the array is declared as 4 bytes and lists 2: the compiler pads it "
-     "with zeros, and only arrays that list all their bytes are read."},
-    {&kCArraySyntax, "const unsigned char d[2] = {1, 2, 3};", "(an error)",
-     "line 1, column 36: the array is declared as 2 bytes and lists 3: more than it holds, "
-     "which the compiler refuses."},
-    {&kCArraySyntax, "#define N 4\nconst unsigned char d[N] = {1, 2};",
-     std::string("\x01\x02\0\0", 4),
-     "line 2, column 33: the array's declared length is not in digits, and is not read: the "
-     "compiler pads it with zeros, and only arrays that list all their bytes are read."},
-    {&kCArraySyntax, "const unsigned char d[2][2] = {1, 2, 3, 4};", "\x01\x02\x03\x04", ""},
-    // Lengths past what any compiler takes: their product must not overflow on the way.
-    {&kCArraySyntax, "const unsigned char d[9999999999999][9999999999999] = {1};", "(an error)",
-     "line 1, column 57: the array is declared as 1099511627776 bytes and lists 1: the compiler "
-     "pads it with zeros, and only arrays that list all their bytes are read."},
-    {&kCStringSyntax, "char d[6] = \"abc\";", std::string("abc\0\0\0", 6),
-     "line 1, column 18: the array is declared as 6 bytes and lists 3: the compiler pads it "
-     "with zeros, and only arrays that list all their bytes are read."},
-    {&kCStringSyntax, "char d[3] = \"abc\";", "abc", ""},
-    {&kCppSyntax, "#include <array>\nconstexpr std::array<unsigned char, 4> d = {1, 2};",
-     std::string("\x01\x02\0\0", 4),
-     "line 2, column 49: the array is declared as 4 bytes and lists 2: the compiler pads it "
-     "with zeros, and only arrays that list all their bytes are read."},
-    // Comments as each language ends them: a C "//" comment goes on past a line splice;
-    // Rust's nest; Java reads "\\u000a" first; Free Pascal's modes differ on nesting, and its
-    // directives choose the text.
-    {&kCArraySyntax, "const unsigned char d[] = {1, // two \\\n 2,\n 3};", "\x01\x03", ""},
-    {&kRustSyntax, "static D: [u8; 2] = [1, /* a /* b */ 9, */ 2];", "\x01\x02", ""},
-    {&kJavaSyntax, "class J { static final byte[] D = {1, // \\u000a 9,\n 2}; }", "\x01\x09\x02",
-     "line 1, column 42: the Unicode escape \"\\u\" is not read: Java reads it before comments "
-     "and strings, so it may stand for any character."},
-    {&kPascalSyntax, "const B: array of Byte = (1, { a { b } 9, } 2);",
-     "\x01\x02 (an error in Delphi mode)",
-     "line 1, column 34: a comment opens inside the comment at line 1, column 30: compilers' "
-     "modes differ on where it ends, so it is not read."},
-    {&kPascalSyntax, "const B: array of Byte = (1, {$IFDEF NEVER} 9, {$ENDIF} 2);", "\x01\x02",
-     "line 1, column 30: the compiler directive \"$IFDEF\" is not read: it can change what the "
-     "compiler reads."},
-    {&kPascalSyntax, "const W: array[0..1] of Word = (1, 2);", std::string("\x01\x00\x02\x00", 4),
-     "line 1, column 32: \"(\" opens no array of bytes that is read (an array of another type, "
-     "or one a call makes), and no other array follows."},
-    {&kPascalSyntax, "{$mode objfpc}{$H+}{$I+}\nconst B: array of Byte = (1, 2);", "\x01\x02", ""},
-    // C: one item 0 followed by any declaration "= 0;" is the byte 0; only our own
-    // "NAME_len = 0;" says that it stood for no bytes.
-    {&kCArraySyntax, "const unsigned char d[] = { 0 };\nint flags = 0;\n", std::string(1, '\0'),
-     ""},
-};
+// The zeros a declared length adds are counted, not held: a few characters may declare
+// gigabytes, up to the largest input.
+TEST(ForeignTexts, ZerosToADeclaredLengthAreCountedNotHeld) {
+    const test::DecodedPieces decoded = test::DecodeInPieces<SourceReader>(
+        "unsigned char d[2147475456] = {1, 2};", {12}, kCArraySyntax, ItemPrefix());
+    EXPECT_EQ(decoded, (test::DecodedPieces{"\x01\x02", std::nullopt, 2147475454}));
+}
 
 TEST(ForeignTexts, ReadAsTheLanguageDoesOrRefusedWithAPlace) {
-    for (const auto& row : kForeignTexts) {
+    for (const auto& row : ForeignTexts()) {
         SCOPED_TRACE(std::string(row.syntax->language) + " " + ::testing::PrintToString(row.text));
         const Outcome whole =
             test::DecodeOutcome<SourceReader>(row.text, {}, *row.syntax, ItemPrefix());

@@ -236,6 +236,14 @@ TEST(DeclaredName, IsMadeLegalForEachLanguage) {
         {OutputFormat::Rust, "gen", "gen_"},
         {OutputFormat::CSharp, "__arglist", "__arglist_"},
         {OutputFormat::Pascal, "BitPacked", "BitPacked_"},
+        // clang refuses an array named as one of its library built-ins in C, not in C++.
+        {OutputFormat::CArray, "log", "log_"},
+        {OutputFormat::CString, "index", "index_"},
+        {OutputFormat::CArray, "exit", "exit_"},
+        {OutputFormat::Cpp, "log", "log"},
+        // fpc finds no unit by a name over 127 characters; other languages take longer ones.
+        {OutputFormat::Pascal, std::string(200, 'a') + ".bin", std::string(127, 'a')},
+        {OutputFormat::Rust, std::string(200, 'a'), std::string(200, 'a')},
         // Names the text itself uses.
         {OutputFormat::Cpp, "std", "std_"},
         {OutputFormat::Java, "System", "System_"},

@@ -15,10 +15,12 @@
 namespace tarnwell::test {
 
 // What a reader made of a text: its bytes, and the message it raised if it did (then the
-// bytes are those before the fault).
+// bytes are those before the fault); and the zeros that follow them, counted, as there may be
+// gigabytes of them.
 struct DecodedPieces {
     std::string bytes;
     std::optional<std::string> error;
+    std::uint64_t zerosAfter = 0;
     bool operator==(const DecodedPieces&) const = default;
 };
 
@@ -46,6 +48,7 @@ DecodedPieces DecodeInPieces(std::string_view text, const std::vector<std::size_
         decoded.error = error.what();
         if (reader) size += reader->BytesBeforeFault();
     }
+    if (reader) decoded.zerosAfter = reader->ZerosAfter();
     buffer.resize(size);
     decoded.bytes = std::move(buffer);
     return decoded;

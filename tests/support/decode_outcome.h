@@ -26,11 +26,12 @@ inline std::ostream& operator<<(std::ostream& stream, const Outcome& outcome) {
                                             : "error " + outcome.error);
 }
 
-// DecodeInPieces, as an Outcome.
+// DecodeInPieces, as an Outcome: the zeros after the bytes are among them.
 template <typename Reader, typename... Arguments>
 Outcome DecodeOutcome(std::string_view text, const std::vector<std::size_t>& cuts,
                       const Arguments&... arguments) {
     DecodedPieces decoded = DecodeInPieces<Reader>(text, cuts, arguments...);
+    decoded.bytes.append(static_cast<std::size_t>(decoded.zerosAfter), '\0');
     return {std::move(decoded.bytes), decoded.error.value_or("")};
 }
 

@@ -113,6 +113,22 @@ test('every form reads back to its bytes', async () => {
   }
 });
 
+// An array declared longer than its items ends in zeros that no text lists: more of them than
+// a piece holds.
+test('an array declared longer than its items is padded with zeros as on the command line', async () => {
+  const texts = [
+    ['c-array', 'const unsigned char d[4] = {1, 2};'],
+    ['go', 'package d\n\nvar Bytes = [3000000]byte{1, 2}\n'],
+  ];
+  for (const [option, text] of texts) {
+    const options = { reverse: true, form: formOf(option), addPrefix: false, prefix: '' };
+    const native = runNative(nativeArgs(converter, options), text);
+    assert.equal(native.status, 0, native.message);
+    const back = await convertInModule(api, options, Buffer.from(text));
+    assert.ok(native.output.equals(back.output), `${option} ${JSON.stringify(text)}`);
+  }
+});
+
 test('a fault in the text is told as the command line tells it, with its line and column', async () => {
   const faults = [
     ['dec', null, '1,2,\n3,256,'],

@@ -8,7 +8,9 @@
 
 #include "core/encode/byte_formatter.h"
 #include "core/job/file_conversion.h"
+#include "core/job/reverse_conversion.h"
 #include "core/platform/code_page.h"
+#include "core/platform/pending_output.h"
 #include "core/text/conversion_error.h"
 #include "support/temp_dir.h"
 #include "windows/windows_process.h"
@@ -108,6 +110,17 @@ TEST(WindowsFiles, AnExistingOutputIsReplacedWholeAndAFileOntoItselfToo) {
     ConvertFile(dir / "in.bin", dir / "in.bin", Hex());
     EXPECT_EQ(ReadFile(dir / "in.bin"), "1020");
     EXPECT_EQ(EntriesIn(dir.path()), 2u);
+}
+
+// Where no file can be written aside, a new output written in place goes again on a failure.
+TEST(WindowsFiles, ANewOutputWrittenInPlaceGoesAgainWhenTheJobFails) {
+    TempDir dir;
+    RefuseFilesAsideForTesting(true);
+    WriteFile(dir / "bad.txt", "41424344" + std::string(100000, '4') + "zz");
+    InputFile input(dir / "bad.txt");
+    EXPECT_THROW(ReverseConvertInput(input, dir / "out.bin", {}), ConversionError);
+    RefuseFilesAsideForTesting(false);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.bin"));
 }
 
 TEST(WindowsFiles, AFolderIsRefusedAsInputAndAsOutput) {

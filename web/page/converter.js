@@ -40,6 +40,11 @@
       return this.core.HEAPU8.subarray(start, start + length);
     }
 
+    // The decoder's zeros after the last bytes (see tarnwell_decoder_zeros_after).
+    zerosAfter() {
+      return this.core._tarnwell_decoder_zeros_after(this.handle);
+    }
+
     free() {
       this.core[this.names.free](this.handle);
       this.handle = 0;
@@ -205,6 +210,12 @@
         if (stopRequested && stopRequested()) return 'stopped';
       }
       await write(coder.finish());
+      // An array declared longer than its items ends in zeros that no text lists.
+      if (options.reverse) {
+        const zeros = new Uint8Array(Math.min(coder.zerosAfter(), 1 << 20));
+        for (let left = coder.zerosAfter(); left > 0; left -= zeros.length)
+          await write(zeros.subarray(0, Math.min(left, zeros.length)));
+      }
       return 'completed';
     } finally {
       coder.free();

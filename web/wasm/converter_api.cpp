@@ -216,4 +216,8 @@ int tarnwell_decoder_finish(TarnwellDecoder* decoder) {
         -1, [&] { return static_cast<int>(decoder->decoder.Finish(decoder->bytes.data())); });
 }
 
+double tarnwell_decoder_zeros_after(const TarnwellDecoder* decoder) {
+    return static_cast<double>(decoder->decoder.ZerosAfter());
+}
+
 }  // extern "C"

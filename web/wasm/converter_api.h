@@ -70,5 +70,8 @@ const std::uint8_t* tarnwell_decoder_bytes(const TarnwellDecoder* decoder);
 int tarnwell_decoder_decode(TarnwellDecoder* decoder, std::size_t chars);
 // The last bytes, where the text may end here, or -1.
 int tarnwell_decoder_finish(TarnwellDecoder* decoder);
+// After finish: the zeros that follow the last bytes, where the text declares an array longer
+// than its items ("d[4] = {1, 2}"); the page writes them.
+double tarnwell_decoder_zeros_after(const TarnwellDecoder* decoder);
 
 }  // extern "C"

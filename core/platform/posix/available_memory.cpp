@@ -1,19 +1,11 @@
-#include "core/platform/available_memory.h"
-
 #include <cstdio>
-#include <cstring>
-#include <mutex>
 
-#include <new>
+#include "core/platform/system_side.h"
 
 namespace tarnwell {
 
-namespace {
-
-std::mutex overrideMutex;
-std::optional<std::uint64_t> overrideBytes;
-
-std::optional<std::uint64_t> ReadMemAvailable() {
+// MemAvailable: what the kernel can give without swapping or killing anything.
+std::optional<std::uint64_t> SystemAvailableMemory() {
     std::FILE* meminfo = std::fopen("/proc/meminfo", "re");
     if (!meminfo) return std::nullopt;
     std::optional<std::uint64_t> result;
@@ -27,26 +19,6 @@ std::optional<std::uint64_t> ReadMemAvailable() {
     }
     std::fclose(meminfo);
     return result;
-}
-
-}  // namespace
-
-std::optional<std::uint64_t> AvailableMemory() {
-    {
-        std::lock_guard lock(overrideMutex);
-        if (overrideBytes) return overrideBytes;
-    }
-    return ReadMemAvailable();
-}
-
-void EnsureMemoryAvailable(std::uint64_t bytes) {
-    auto available = AvailableMemory();
-    if (available && bytes > *available) throw std::bad_alloc();
-}
-
-void OverrideAvailableMemoryForTesting(std::optional<std::uint64_t> bytes) {
-    std::lock_guard lock(overrideMutex);
-    overrideBytes = bytes;
 }
 
 }  // namespace tarnwell

@@ -88,6 +88,7 @@ std::optional<OutputFile> OutputFile::CreateNew(const std::filesystem::path& pat
     if (fd < 0 && errno == EEXIST) return std::nullopt;
     if (fd < 0) throw SystemFailure(FailedStep::Create, path, errno);
     OutputFile created(path, OwnFd(fd));
+    created.created_ = true;
     // Ours from its first moment: a converter that opened it meanwhile would be reading it.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         throw SystemFailure::FileInUse(FailedStep::Create, path);
@@ -95,8 +96,12 @@ std::optional<OutputFile> OutputFile::CreateNew(const std::filesystem::path& pat
 }
 
 bool OutputFile::OpenAndLock(InputFile* input) {
-    // No O_TRUNC: a file is emptied only once we hold its lock and know the text fits.
-    fd_ = OwnFd(open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    // No O_TRUNC: a file is emptied only once we hold its lock and know the text fits. Made
+    // exclusively where it can be, so that we know the file is of our making.
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY;
+    fd_ = OwnFd(open(path_.c_str(), kFlags | O_EXCL, 0666));
+    created_ = fd_.valid();
+    if (!created_ && errno == EEXIST) fd_ = OwnFd(open(path_.c_str(), kFlags, 0666));
     if (!fd_.valid()) throw SystemFailure(FailedStep::Create, path_, errno);
     struct stat info {};
     if (fstat(Fd(fd_), &info) != 0) throw SystemFailure(FailedStep::Create, path_, errno);
@@ -135,6 +140,13 @@ void OutputFile::EmptyFor(std::uint64_t textSize) {
 
 void OutputFile::Close() {
     if (!fd_.Close()) throw SystemFailure(FailedStep::Write, std::nullopt, errno);
+}
+
+void OutputFile::DiscardIfCreated() noexcept {
+    if (!created_ || !fd_.valid()) return;
+    struct stat opened {};
+    if (fstat(Fd(fd_), &opened) == 0 && PathNames(path_, opened)) unlink(path_.c_str());
+    fd_.Reset();
 }
 
 }  // namespace tarnwell

@@ -71,25 +71,6 @@ void PageBuffer::Prepare(std::size_t offset, std::size_t length) {
     if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 }
 
-PageBuffer::~PageBuffer() { reset(); }
-
-PageBuffer::PageBuffer(PageBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)),
-      mappedBytes_(std::exchange(other.mappedBytes_, 0)) {}
-
-PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
-    if (this != &other) {
-        reset();
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        capacity_ = std::exchange(other.capacity_, 0);
-        mappedBytes_ = std::exchange(other.mappedBytes_, 0);
-    }
-    return *this;
-}
-
 void PageBuffer::reset() {
     if (data_) {
         if (mappedBytes_)

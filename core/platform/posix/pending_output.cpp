@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -23,7 +24,10 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
+std::atomic<bool> filesAsideRefused{false};
+
 Descriptor OpenUnnamedIn(const std::filesystem::path& folder) {
+    if (filesAsideRefused) return {};
     return OwnFd(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_NOCTTY, 0666));
 }
 
@@ -99,6 +103,8 @@ void CopyContent(const Descriptor& from, std::uint64_t size, TextSink& sink) {
 }
 
 }  // namespace
+
+void RefuseFilesAsideForTesting(bool refuse) { filesAsideRefused = refuse; }
 
 bool PathIsFree(const std::filesystem::path& path) {
     struct stat info {};

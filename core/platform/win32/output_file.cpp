@@ -53,7 +53,9 @@ std::optional<OutputFile> OutputFile::CreateNew(const std::filesystem::path& pat
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return std::nullopt;
         throw CreateFailure(path, error);
     }
-    return OutputFile(path, OwnHandle(file));
+    OutputFile created(path, OwnHandle(file));
+    created.created_ = true;
+    return created;
 }
 
 bool OutputFile::OpenAndLock(InputFile* input) {
@@ -79,6 +81,7 @@ bool OutputFile::OpenAndLock(InputFile* input) {
         CreateFileW(WidePath(path_), isInput_ ? kOutputAccess | GENERIC_READ : kOutputAccess, 0,
                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) throw CreateFailure(path_, GetLastError());
+    created_ = GetLastError() != ERROR_ALREADY_EXISTS;
     fd_ = OwnHandle(file);
     regular_ = IsDiskFile(file);
     if (isInput_) {
@@ -119,6 +122,25 @@ void OutputFile::Close() {
     if (input_) input_->Close();
     if (!fd_.Close())
         throw SystemFailure(FailedStep::Write, std::nullopt, static_cast<int>(GetLastError()));
+}
+
+void OutputFile::DiscardIfCreated() noexcept {
+    if (!created_ || !fd_.valid()) return;
+    // Only the file we made: the name may have been given to another meanwhile.
+    const auto opened = IdentityOf(Handle(fd_));
+    fd_.Reset();
+    if (input_) input_->Close();
+    const HANDLE look = CreateFileW(WidePath(path_), FILE_READ_ATTRIBUTES | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (look == INVALID_HANDLE_VALUE) return;
+    const auto named = IdentityOf(look);
+    if (opened && named && *opened == *named) {
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        SetFileInformationByHandle(look, FileDispositionInfo, &disposition, sizeof disposition);
+    }
+    CloseHandle(look);
 }
 
 }  // namespace tarnwell

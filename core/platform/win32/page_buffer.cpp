@@ -72,25 +72,6 @@ void PageBuffer::Grow(std::size_t capacity) {
 // MADV_POPULATE_WRITE does (PrefetchVirtualMemory reads files in, it does not zero pages).
 void PageBuffer::Prepare(std::size_t, std::size_t) {}
 
-PageBuffer::~PageBuffer() { reset(); }
-
-PageBuffer::PageBuffer(PageBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)),
-      mappedBytes_(std::exchange(other.mappedBytes_, 0)) {}
-
-PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
-    if (this != &other) {
-        reset();
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        capacity_ = std::exchange(other.capacity_, 0);
-        mappedBytes_ = std::exchange(other.mappedBytes_, 0);
-    }
-    return *this;
-}
-
 void PageBuffer::reset() {
     if (data_) {
         if (mappedBytes_)

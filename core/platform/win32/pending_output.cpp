@@ -3,6 +3,7 @@
 #include <aclapi.h>
 #include <windows.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -25,6 +26,8 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
 // TerminateProcess between the two steps could leave the staged name behind.
 std::mutex publishing;
 
+std::atomic<bool> filesAsideRefused{false};
+
 BOOL WINAPI EndWhenPublished(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
         return FALSE;
@@ -37,6 +40,20 @@ void HoldOffConsoleEndings() {
     static std::once_flag installed;
     std::call_once(installed, [] { SetConsoleCtrlHandler(EndWhenPublished, TRUE); });
 }
+
+// Takes the mark for deletion off the whole text and gives it the name `to`, as one step for
+// the console's endings; puts the mark back where the rename fails. The system's error, or 0.
+DWORD UnmarkAndRename(const Descriptor& file, const std::filesystem::path& to, bool replace,
+                      const std::filesystem::path& shownPath) {
+    const std::lock_guard held(publishing);
+    if (!MarkForDeletion(file, false))
+        throw SystemFailure(FailedStep::Create, shownPath, static_cast<int>(GetLastError()));
+    const DWORD error = RenameOpenFile(file, to, replace);
+    if (error != 0) MarkForDeletion(file, true);
+    return error;
+}
+
+bool NameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
 // Copies the first `size` bytes of the file `from` to `sink`.
 void CopyContent(const Descriptor& from, std::uint64_t size, TextSink& sink) {
@@ -90,6 +107,8 @@ bool HasOwnAccessList(const Security& security) {
 
 }  // namespace
 
+void RefuseFilesAsideForTesting(bool refuse) { filesAsideRefused = refuse; }
+
 bool PathIsFree(const std::filesystem::path& path) {
     // Of the name itself: a link is not followed.
     if (GetFileAttributesW(WidePath(path)) != INVALID_FILE_ATTRIBUTES) return false;
@@ -102,7 +121,7 @@ PendingOutput::PendingOutput(std::filesystem::path path, std::filesystem::path t
     : path_(std::move(path)), target_(std::move(target)), fd_(std::move(fd)) {}
 
 std::optional<PendingOutput> PendingOutput::Begin(const std::filesystem::path& path) {
-    if (path.empty() || !path.has_filename()) return std::nullopt;
+    if (path.empty() || !path.has_filename() || filesAsideRefused) return std::nullopt;
     HoldOffConsoleEndings();
     Descriptor fd = CreateStagedFile(FolderOf(path), path.filename().native());
     if (!fd.valid()) return std::nullopt;
@@ -110,7 +129,7 @@ std::optional<PendingOutput> PendingOutput::Begin(const std::filesystem::path& p
 }
 
 std::optional<PendingOutput> PendingOutput::BeginReplacing(const OutputFile& existing) {
-    if (!existing.regular_) return std::nullopt;
+    if (!existing.regular_ || filesAsideRefused) return std::nullopt;
     const std::filesystem::path target = FinalPathOf(Handle(existing.fd_), existing.path_);
     if (!target.has_filename()) return std::nullopt;
     HoldOffConsoleEndings();
@@ -122,7 +141,7 @@ std::optional<PendingOutput> PendingOutput::BeginReplacing(const OutputFile& exi
 }
 
 std::optional<PendingOutput> PendingOutput::BeginScratch(const OutputFile& existing) {
-    if (!existing.regular_) return std::nullopt;
+    if (!existing.regular_ || filesAsideRefused) return std::nullopt;
     const std::filesystem::path target = FinalPathOf(Handle(existing.fd_), existing.path_);
     // Away from the output's disk where we can: a file written in place is often there for
     // want of room, and its content would need it twice.
@@ -187,19 +206,12 @@ void PendingOutput::FinishLinked() {
 }
 
 bool PendingOutput::PublishNew() {
-    DWORD error = 0;
-    {
-        const std::lock_guard held(publishing);
-        if (!MarkForDeletion(fd_, false))
-            throw SystemFailure(FailedStep::Create, path_, static_cast<int>(GetLastError()));
-        error = RenameOpenFile(fd_, target_, false);
-        if (error != 0) MarkForDeletion(fd_, true);
-    }
+    const DWORD error = UnmarkAndRename(fd_, target_, false, path_);
     if (error == 0) {
         FinishLinked();
         return true;
     }
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
+    if (NameTaken(error)) return false;
     throw SystemFailure(FailedStep::Create, path_, static_cast<int>(error));
 }
 
@@ -210,17 +222,9 @@ void PendingOutput::CopyInto(OutputFile& existing) {
 }
 
 void PendingOutput::Publish() {
-    DWORD error = 0;
-    {
-        const std::lock_guard held(publishing);
-        if (!MarkForDeletion(fd_, false))
-            throw SystemFailure(FailedStep::Create, path_, static_cast<int>(GetLastError()));
-        error = RenameOpenFile(fd_, target_, false);
-        if (error != 0) MarkForDeletion(fd_, true);
-    }
+    const DWORD error = UnmarkAndRename(fd_, target_, false, path_);
     if (error == 0) return FinishLinked();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-        throw SystemFailure(FailedStep::Create, path_, static_cast<int>(error));
+    if (!NameTaken(error)) throw SystemFailure(FailedStep::Create, path_, static_cast<int>(error));
     // The name was taken meanwhile: the file there is replaced as any existing output is,
     // which reports what is wrong with the path.
     OutputFile existing(path_);
@@ -243,15 +247,8 @@ void PendingOutput::Replace(OutputFile& existing) {
 }
 
 void PendingOutput::RenameOver() {
-    DWORD error = 0;
-    {
-        const std::lock_guard held(publishing);
-        if (!MarkForDeletion(fd_, false))
-            throw SystemFailure(FailedStep::Create, path_, static_cast<int>(GetLastError()));
-        error = RenameOpenFile(fd_, target_, true);
-        if (error != 0) MarkForDeletion(fd_, true);
-    }
-    if (error != 0) throw SystemFailure(FailedStep::Create, path_, static_cast<int>(error));
+    if (const DWORD error = UnmarkAndRename(fd_, target_, true, path_))
+        throw SystemFailure(FailedStep::Create, path_, static_cast<int>(error));
     FinishLinked();
 }
 

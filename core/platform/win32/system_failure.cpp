@@ -4,27 +4,12 @@
 
 #include <utility>
 
+#include "core/platform/system_side.h"
 #include "core/platform/win32/wide_text.h"
 
 namespace tarnwell {
 
-SystemFailure::SystemFailure(FailedStep step, std::optional<std::filesystem::path> path, int code)
-    : step_(step),
-      path_(std::move(path)),
-      code_(code),
-      description_(code == 0 ? std::string() : SystemErrorDescription(code)) {}
-
-SystemFailure SystemFailure::FileInUse(FailedStep step, std::filesystem::path path) {
-    SystemFailure failure(step, std::move(path), ERROR_SHARING_VIOLATION);
-    failure.fileInUse_ = true;
-    return failure;
-}
-
-SystemFailure SystemFailure::EndedEarly(FailedStep step) {
-    SystemFailure failure(step, std::nullopt, 0);
-    failure.endedEarly_ = true;
-    return failure;
-}
+int FileInUseErrorCode() { return ERROR_SHARING_VIOLATION; }
 
 std::string SystemErrorDescription(int errorCode) {
     wchar_t* buffer = nullptr;
@@ -36,14 +21,7 @@ std::string SystemErrorDescription(int errorCode) {
     if (length != 0 && buffer) text = WideToUtf8(std::wstring_view(buffer, length));
     if (buffer) LocalFree(buffer);
     if (text.empty()) text = "System error " + std::to_string(static_cast<unsigned>(errorCode));
-    while (!text.empty()) {
-        unsigned char last = static_cast<unsigned char>(text.back());
-        if (last <= ' ' || last == '.' || last == 0x7F)
-            text.pop_back();
-        else
-            break;
-    }
-    return text;
+    return WithoutClosingPunctuation(std::move(text));
 }
 
 std::filesystem::path CurrentDirectory() {
