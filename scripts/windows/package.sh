@@ -98,7 +98,7 @@ files="$work/files.nsh"
 installer="$out/$name-setup.exe"
 zip="$out/$name.zip"
 rm -f "$installer" "$zip"
-makensis -V2 -NOCD -DPRODUCT_NSH="$product" -DFILES_NSH="$files" -DOUTFILE="$installer" \
+makensis -V2 -WX -NOCD -DPRODUCT_NSH="$product" -DFILES_NSH="$files" -DOUTFILE="$installer" \
     "$root/packaging/windows/tarnwell-converter.nsi" >&2
 (cd "$work" && cmake -E tar cf "$zip" --format=zip "$name")
 
