@@ -186,7 +186,13 @@ bool PendingOutput::PublishNew() {
     // It cannot be linked: its content is copied to a file made for it, never over another.
     std::optional<OutputFile> created = OutputFile::CreateNew(path_);
     if (!created) return false;
-    CopyInto(*created);
+    try {
+        CopyInto(*created);
+    } catch (...) {
+        // Ours from its first moment: a copy cut short does not stay.
+        created->DiscardIfCreated();
+        throw;
+    }
     return true;
 }
 
