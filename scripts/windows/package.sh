@@ -59,6 +59,10 @@ work=$(mktemp -d "$out/.work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 stage="$work/$name"
 cmake --install "$build" --prefix "$stage" --strip >/dev/null
+# The installer's shortcut and "Open with" start the window.
+for program in tarnwell-converter.exe tarnwell-convert.exe; do
+    [[ -f $stage/$program ]] || die "$build has no $program (configured with TARNWELL_BUILD_UI=OFF?)"
+done
 
 # Every DLL a binary imports is either in the folder or one of Windows' own.
 system_dll='^(kernel32|user32|gdi32|shell32|ole32|oleaut32|advapi32|comdlg32|comctl32|ws2_32|winmm|imm32|dwmapi|uxtheme|version|netapi32|userenv|mpr|setupapi|shlwapi|winspool\.drv|d3d9|d3d11|dxgi|dwrite|d2d1|wtsapi32|authz|msvcrt|api-ms-win-.*|shcore|bcrypt|crypt32|secur32|ntdll)(\.dll)?$'
