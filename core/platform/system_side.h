@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,5 +17,15 @@ std::optional<std::uint64_t> SystemAvailableMemory();
 
 // A system's error text without its trailing blanks, control characters and full stops.
 std::string WithoutClosingPunctuation(std::string text);
+
+// A PageBuffer's own pages, given whole to the system's calls (mmap, VirtualAlloc): blocks of
+// kMappingThreshold bytes and more, in steps of kMappingStep. Raises std::bad_alloc.
+inline constexpr std::size_t kMappingThreshold = 1 << 20;  // below it, the heap is cheaper
+inline constexpr std::size_t kMappingStep = 2 << 20;
+inline std::size_t RoundUpToMappingStep(std::size_t bytes) {
+    return (bytes + kMappingStep - 1) / kMappingStep * kMappingStep;
+}
+char* MapPages(std::size_t bytes);
+void UnmapPages(char* pages, std::size_t bytes);
 
 }  // namespace tarnwell
