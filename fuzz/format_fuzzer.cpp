@@ -7,7 +7,10 @@
 // places the decoder's text is cut at), the prefix's length, the prefix (UTF-8, or not), then
 // the bytes, which also serve as a path and as a text to decode. Format 3 is a form of source
 // text, chosen by the second byte (the first form for 0), which takes no prefix: the bytes
-// follow it, and only the round trip through the decoder is checked.
+// follow it, and only the round trip through the decoder is checked. For a form, the second
+// byte's high bits may also choose an edit of the text that its language reads as other
+// bytes (the array commented out, its name bound again, its items changed): the decoder
+// must refuse the edited text, never read it as the bytes it listed before.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -41,7 +44,55 @@ struct FuzzCase {
     std::string codePage = "UTF-8";
     std::span<const std::uint8_t> bytes;
     bool isSourceForm = false;
+    std::size_t edit = 0;  // of a source form's text: 0 none, else 1 + an index of EditsOf
 };
+
+// Edits of a form's own text (its default name) that its language reads as other bytes, or
+// as none: what comes before the text and what comes after it.
+struct Edit {
+    std::string_view before;
+    std::string_view after;
+};
+
+std::vector<Edit> EditsOf(OutputFormat format) {
+    std::vector<Edit> edits;
+    if (format != OutputFormat::Python) {
+        if (format == OutputFormat::Pascal)
+            edits.push_back({"(*", "*)"});
+        else
+            edits.push_back({"/*", "*/"});
+    }
+    switch (format) {
+        case OutputFormat::CArray:
+        case OutputFormat::CString:
+        case OutputFormat::Cpp:
+            edits.push_back({"#if 0\n", "#endif\n"});
+            break;
+        case OutputFormat::Python:
+            edits.push_back({"", "data += bytes(1)\n"});
+            edits.push_back({"", "for data in [bytes(1)]: pass\n"});
+            edits.push_back({"", "data: bytes = bytes(1)\n"});
+            edits.push_back({"", "data, n = bytes(1), 1\n"});
+            edits.push_back({"", "import os as data\n"});
+            edits.push_back({"", "def data(): pass\n"});
+            break;
+        case OutputFormat::Js:
+            edits.push_back({"", "data.fill(1);\n"});
+            edits.push_back({"", "data = data.subarray(1);\n"});
+            edits.push_back({"", "for (data of [new Uint8Array(1)]) {}\n"});
+            break;
+        case OutputFormat::Go:
+            edits.push_back({"", "var _ = copy(Bytes[:], \"x\")\n"});
+            edits.push_back({"", "var _ = append(Bytes[:0], 1)\n"});
+            break;
+        case OutputFormat::Java:
+            edits.push_back({"", "{ BYTES[0] = 1; }\n"});
+            break;
+        default:
+            break;
+    }
+    return edits;
+}
 
 FuzzCase Decode(const std::uint8_t* data, std::size_t size) {
     FuzzCase input;
@@ -55,6 +106,7 @@ FuzzCase Decode(const std::uint8_t* data, std::size_t size) {
         const std::size_t choice = size > 1 ? data[1] : 0;
         input.options.format = forms[formAt + choice % (forms.size() - formAt)].format;
         input.isSourceForm = true;
+        input.edit = (choice >> 4) % (EditsOf(input.options.format).size() + 1);
         if (control & 16) input.codePage = "CP1252";
         input.bytes = std::span(data + std::min<std::size_t>(2, size), data + size);
         return input;
@@ -166,10 +218,23 @@ void CheckReverse(const FuzzCase& input, const std::string& text, unsigned cutCo
     if (whole != pieces) Mismatch("TextDecoder (cut into pieces)", whole, pieces);
 }
 
+void CheckEditRefused(const FuzzCase& input, const std::string& text, unsigned cutCount) {
+    const Edit edit = EditsOf(input.options.format)[input.edit - 1];
+    const std::string edited = std::string(edit.before) + text + std::string(edit.after);
+    const std::string back =
+        DecodeInPieces(edited, input.options, test::SampledCuts(edited, cutCount));
+    if (!back.starts_with("error: "))
+        Mismatch("TextDecoder (an edit read as nothing)", edited, back);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzCase input = Decode(data, size);
+    if (input.edit != 0) {
+        CheckEditRefused(input, FormatBytes(input.bytes, input.options), data[0] >> 5);
+        return 0;
+    }
     const std::string text =
         input.isSourceForm ? FormatBytes(input.bytes, input.options) : CheckFormatter(input);
     CheckReverse(input, text, size > 0 ? data[0] >> 5 : 0);

@@ -27,6 +27,13 @@ for form in 0 1 2 3 4 5 6 7 8 9; do
     seed "empty-form-$form" header 3 $form
     seed "all-bytes-form-$form" eval 'header 3 '$form'; all_bytes'
 done
+# Edits of each form's text (the second byte's high bits; see format_fuzzer.cpp).
+for form in 0 1 2 3 4 5 6 7 8 9; do
+    for edit in 1 2 3 4 5 6; do
+        choice=$((16 * edit + (form - 16 * edit % 10 + 10) % 10))
+        seed "three-bytes-form-$form-edit-$edit" eval 'header 3 '$choice'; printf "\x00\x0a\xff"'
+    done
+done
 seed one-zero-c eval 'header 2 0; printf "\x00"'
 seed fifty-255-c eval 'header 2 0; repeat ff 50'
 seed hundred-7-c eval 'header 2 0; repeat 07 100'

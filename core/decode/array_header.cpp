@@ -68,6 +68,8 @@ ArrayHeader::Token ArrayHeader::Read(char c) {
     if (IsOneOf(c, syntax_.quotes)) return Token::String;
     if (syntax_.manyArrays && c == '{' && IsWordCharacter(lastToken) && lastWord_ == "static")
         return Token::StaticBlock;
+    // A block where a member may stand: an instance initializer, run by every constructor.
+    if (syntax_.manyArrays && c == '{' && IsOneOf(lastToken, ";{}")) return Token::InstanceBlock;
     if (syntax_.manyArrays && c == '(' && IsWordCharacter(lastToken)) {
         part_ = PartNumber(lastWord_);
         if (part_ >= 0 && sawEquals_) return Token::PartCall;

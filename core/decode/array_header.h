@@ -20,6 +20,7 @@ class ArrayHeader {
         PassedOver,     // would open it, but in a call or a type whose array is not read
         PartCall,       // Java: the "(" of "partN(" after an "=", as BYTES joins the parts
         StaticBlock,    // Java: the "{" of "static {", code that may change the arrays
+        InstanceBlock,  // Java: a "{" after a member, an instance initializer's
         LiteralQuote,   // opens a string literal that is the array (C's "char x[] = \"...\"")
         LiteralLetter,  // may begin the letters of a literal that is the array (b"...")
     };

@@ -13,7 +13,7 @@ ArrayTrailer::Token ArrayTrailer::Read(char c, const TextPosition& where) {
     if (IsOneOf(c, syntax_.trailerForbids))
         FailSecondArray(where, "found " + Describe(c), arrayAt_);
     if (syntax_.bytesLiterals) ReadWord(c, where);
-    if (syntax_.nameAssignedAgain) changes_.Read(c, where);
+    if (LaterChanges::Watches(syntax_)) changes_.Read(c, where);
     switch (next_.Read(c)) {
         case ArrayHeader::Token::Opener:
         case ArrayHeader::Token::LiteralQuote:
@@ -29,6 +29,7 @@ ArrayTrailer::Token ArrayTrailer::Read(char c, const TextPosition& where) {
         case ArrayHeader::Token::Other:
         case ArrayHeader::Token::PassedOver:
         case ArrayHeader::Token::StaticBlock:
+        case ArrayHeader::Token::InstanceBlock:
         case ArrayHeader::Token::PartCall:
             break;
     }

@@ -29,7 +29,7 @@ class ArrayTrailer {
     // assigned to.
     void ArrayOpensAt(const TextPosition& where, const std::string& name) {
         arrayAt_ = where;
-        if (syntax_.nameAssignedAgain) changes_.Watch(name, where);
+        if (LaterChanges::Watches(syntax_)) changes_.Watch(name, where);
     }
     // Reads the trailer's next character outside comments and strings, at `where`; raises
     // where it can only begin a second array: a character of trailerForbids, or an array

@@ -1,5 +1,7 @@
 #include "core/decode/later_changes.h"
 
+#include <algorithm>
+
 #include "core/decode/shown_text.h"
 #include "core/decode/syntax_words.h"
 #include "core/text/characters.h"
@@ -13,6 +15,7 @@ constexpr char kAssignments[] = "= := += -= *= /= //= %= **= @= &= |= ^= <<= >>=
 constexpr char kOperatorCharacters[] = "=:+-*/%@&|^<>?!";
 constexpr std::size_t kLongestOperator = 4;
 constexpr std::size_t kLongestMethod = 16;
+constexpr std::size_t kLongestKeyword = 8;  // "function"
 
 }  // namespace
 
@@ -52,8 +55,13 @@ bool LaterChanges::ReadAfterName(char c, const TextPosition& where) {
         operator_ += c;
         return true;
     }
-    if (IsListed(kAssignments, operator_))
-        Fail(nameAt_, Quoted(name_) + " is assigned again after the array");
+    if (IsListed(kAssignments, operator_)) FailAssigned(nameAt_);
+    // "d, x = ..." and "d: bytes = ...": an "=" before the statement ends assigns.
+    if (syntax_.targetLists && depth_ == 0 &&
+        ((operator_.empty() && c == ',') || operator_ == ":")) {
+        inTargetList_ = true;
+        targetAt_ = nameAt_;
+    }
     if (operator_.empty() && c == '.') {
         state_ = State::AfterDot;
         dotAt_ = where;
@@ -73,6 +81,8 @@ bool LaterChanges::ReadMethod(char c) {
 }
 
 void LaterChanges::ReadCode(char c, const TextPosition& where) {
+    if (inTargetList_) ReadTargetList(c);
+    lastCharacter_ = c;
     if (IsWordCharacter(c)) {
         if (!inWord_) {
             inWord_ = true;
@@ -80,21 +90,87 @@ void LaterChanges::ReadCode(char c, const TextPosition& where) {
             wordAt_ = where;
             dotBefore_ = lastToken_ == '.';
         }
-        if (word_.size() <= name_.size()) word_ += c;
+        if (word_.size() <= std::max(name_.size(), kLongestKeyword)) word_ += c;
         lastToken_ = c;
         return;
     }
     if (inWord_) {
         inWord_ = false;
-        if (word_ == name_ && !dotBefore_) {
-            state_ = State::AfterName;
-            operator_.clear();
-            nameAt_ = wordAt_;
-            Read(c, where);
-            return;
-        }
+        if (EndWord(c, where)) return;
     }
+    ReadPunctuation(c);
     if (!IsBlank(c)) lastToken_ = c;
+}
+
+// A word has ended before `c`. Returns true where it was the array's name, read on from
+// `c` as what may follow the name.
+bool LaterChanges::EndWord(char c, const TextPosition& where) {
+    const bool named = word_ == name_ && !dotBefore_;
+    if (named) {
+        if (bindsNextWord_ || bindsStatement_ || bindsLoopTargets_) FailAssigned(wordAt_);
+        if (call_ == Call::Open)
+            Fail(callAt_, Quoted(callWord_) + " changes the items of the array");
+    }
+    bindsNextWord_ = false;
+    call_ = Call::None;
+    if (named) {
+        if (!syntax_.nameAssignedAgain) return false;
+        state_ = State::AfterName;
+        operator_.clear();
+        nameAt_ = wordAt_;
+        Read(c, where);
+        return true;
+    }
+    if (dotBefore_) return false;  // "x.as", a member's name
+    if (IsListed(syntax_.nameBindingWords, word_)) {
+        bindsNextWord_ = true;
+    } else if (syntax_.loopTargets && word_ == "for" &&
+               (depth_ == 0 || !syntax_.lineEndsStatement)) {
+        // Not Python's comprehensions, inside brackets, whose names are their own.
+        bindsLoopTargets_ = true;
+    } else if (word_ == "in" || word_ == "of") {
+        bindsLoopTargets_ = false;
+    } else if (depth_ == 0 && IsListed(syntax_.statementBindingWords, word_)) {
+        bindsStatement_ = true;
+    } else if (IsListed(syntax_.mutatingCalls, word_)) {
+        call_ = Call::Word;
+        callWord_ = word_;
+        callAt_ = wordAt_;
+    }
+    return false;
+}
+
+void LaterChanges::ReadPunctuation(char c) {
+    if (IsBlank(c) && c != '\n') return;
+    if (call_ == Call::Word && c == '(')
+        call_ = Call::Open;
+    else if (!IsBlank(c))
+        call_ = Call::None;
+    if (c != '\n') bindsNextWord_ = bindsNextWord_ && c == '*';  // "function* d"
+    if (IsOneOf(c, "([{")) {
+        ++depth_;
+    } else if (IsOneOf(c, ")]}")) {
+        if (depth_ > 0) --depth_;
+    } else if (c == ';' || (c == '\n' && syntax_.lineEndsStatement && depth_ == 0)) {
+        // The statement ends, and so does a loop's header ("for (i = 0; ...").
+        bindsStatement_ = false;
+        bindsLoopTargets_ = false;
+        inTargetList_ = false;
+    }
+}
+
+// Python's targets: an "=" that is not part of "==", "<=", ">=" or "!=" assigns to them.
+void LaterChanges::ReadTargetList(char c) {
+    if (assignmentMayFollow_) {
+        assignmentMayFollow_ = false;
+        if (c != '=') FailAssigned(targetAt_);
+        return;
+    }
+    if (c == '=' && depth_ == 0 && !IsOneOf(lastCharacter_, "=<>!")) assignmentMayFollow_ = true;
+}
+
+void LaterChanges::FailAssigned(const TextPosition& where) const {
+    Fail(where, Quoted(name_) + " is assigned again after the array");
 }
 
 void LaterChanges::Fail(const TextPosition& where, const std::string& what) const {

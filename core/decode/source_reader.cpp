@@ -14,9 +14,9 @@
 #include "core/decode/quick_items.h"
 #include "core/decode/shown_text.h"
 #include "core/decode/syntax_words.h"
-#include "core/text/input_limit.h"
 #include "core/text/characters.h"
 #include "core/text/conversion_error.h"
+#include "core/text/input_limit.h"
 
 namespace tarnwell {
 
@@ -194,6 +194,8 @@ void SourceReader::ReadHeader(char c, const TextPosition& where) {
             return;
         case ArrayHeader::Token::StaticBlock:
             FailAt(where, "a static initializer is not read: its code can change the arrays");
+        case ArrayHeader::Token::InstanceBlock:
+            FailAt(where, "an instance initializer is not read: its code can change the arrays");
         case ArrayHeader::Token::PassedOver:
             if (passedOver_ != 0) return;
             passedOver_ = c;

@@ -97,6 +97,10 @@ constexpr SourceSyntax Python() {
     syntax.arrayCalls = "(";  // not "x + (b'a')" nor "bytes.fromhex(...)"
     syntax.lineEndsStatement = true;
     syntax.nameAssignedAgain = true;
+    syntax.nameBindingWords = "as def class case";
+    syntax.statementBindingWords = "import del";
+    syntax.loopTargets = true;
+    syntax.targetLists = true;
     syntax.bytesLiterals = true;
     return syntax;
 }
@@ -110,6 +114,7 @@ constexpr SourceSyntax Go() {
     syntax.arrayCalls = "[]byte{|[]uint8{|[...]byte{|[...]uint8{|[#]byte{|[#]uint8{";
     syntax.octalPrefix = true;
     syntax.leadingZero = LeadingZero::Octal;
+    syntax.mutatingCalls = "copy append";  // append writes into the array's spare room
     return syntax;
 }
 
@@ -149,6 +154,8 @@ constexpr SourceSyntax Js() {
     syntax.trailerForbids = "[";
     syntax.nameAssignedAgain = true;
     syntax.mutatingMethods = "fill set reverse sort copyWithin";
+    syntax.nameBindingWords = "as function class";
+    syntax.loopTargets = true;
     syntax.octalPrefix = true;
     syntax.leadingZero = LeadingZero::Refused;  // an error in modules and strict code
     return syntax;

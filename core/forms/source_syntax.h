@@ -64,6 +64,16 @@ struct SourceSyntax {
     // ("d += bytes(3)"), which is refused, and so are the methods that change its items.
     bool nameAssignedAgain = false;
     std::string_view mutatingMethods;
+    // Words after which the next name is bound anew ("def d", "as d"), words that bind the
+    // names up to their statement's end ("import d", "del d"), and whether a "for" binds its
+    // targets up to "in" or "of". Python: names before an "=" at a statement's top level
+    // behind a "," or ":" ("x, d = ...", "d: bytes = ...") are assigned too.
+    std::string_view nameBindingWords;
+    std::string_view statementBindingWords;
+    bool loopTargets = false;
+    bool targetLists = false;
+    // Go: calls that write into the array passed first ("copy(d[:], ...)").
+    std::string_view mutatingCalls;
     // Python: a line break ends a statement (an "=" before it does not open the array).
     bool lineEndsStatement = false;
     std::string_view openers;

@@ -5,8 +5,8 @@
 
 #include "core/forms/conversion_options.h"
 #include "core/job/conversion_observer.h"
-#include "core/text/input_limit.h"
 #include "core/platform/input_file.h"
+#include "core/text/input_limit.h"
 
 namespace tarnwell {
 
@@ -19,8 +19,8 @@ namespace tarnwell {
 // failure or an interruption leaves the old file or the whole text. Where replacing would
 // change what the user has (other hard links, not a regular file, a folder that takes no new
 // file, an owner that cannot be kept, or a text that fits only in the old file's place), the
-// file is emptied and written in place; a file converted onto itself in place is read whole
-// first.
+// file is emptied and written in place; a file converted onto itself in place is copied
+// whole first, to a temporary file where it can be, else into memory.
 //
 // With ExistingOutput::Keep, an output that exists, or appears while the job runs, is never
 // replaced: the new output is created only where nothing holds its name.

@@ -1,14 +1,17 @@
 #include "core/job/held_input.h"
 
 #include <algorithm>
+#include <vector>
 
-#include "core/text/input_limit.h"
 #include "core/platform/available_memory.h"
+#include "core/text/input_limit.h"
 #include "core/text/messages.h"
 
 namespace tarnwell {
 
 namespace {
+
+constexpr std::size_t kSpoolChunkBytes = 128 << 10;
 
 // Reads of unknown length check memory again after each such step.
 constexpr std::uint64_t kGrowthStep = 64 << 20;
@@ -59,6 +62,17 @@ PageBuffer ReadWholeInput(ByteSource& input, std::uint64_t limit) {
         done += ReadInto(input, {buffer.data() + done, static_cast<std::size_t>(size - done)});
     buffer.set_size(size);
     return buffer;
+}
+
+void SpoolInput(ByteSource& input, ScratchFile& scratch, std::uint64_t limit) {
+    CheckKnownSizeWithin(input, limit);
+    std::vector<char> room(kSpoolChunkBytes);
+    std::uint64_t total = 0;
+    for (std::span<const char> bytes; !(bytes = input.Next(room)).empty();) {
+        total += bytes.size();
+        if (total > limit) throw ConversionError(kInputTooLargeMessage);
+        scratch.Write({bytes.data(), bytes.size()});
+    }
 }
 
 }  // namespace tarnwell

@@ -4,6 +4,7 @@
 
 #include "core/platform/byte_source.h"
 #include "core/platform/page_buffer.h"
+#include "core/platform/scratch_file.h"
 
 namespace tarnwell {
 
@@ -15,5 +16,9 @@ PageBuffer ReadWholeInput(ByteSource& input, std::uint64_t limit);
 // Raises "Out of memory while expanding memory stream" where the input's size is known and
 // past `limit`, before anything is read.
 void CheckKnownSizeWithin(const ByteSource& input, std::uint64_t limit);
+
+// Copies the input to `scratch` to its end, a chunk at a time: the bytes held in a file of
+// our own rather than in memory. Raises past `limit` bytes, as ReadWholeInput does.
+void SpoolInput(ByteSource& input, ScratchFile& scratch, std::uint64_t limit);
 
 }  // namespace tarnwell

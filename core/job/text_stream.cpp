@@ -69,17 +69,6 @@ class ChunkEncoder {
     std::string_view pendingHeader_;
 };
 
-// Copies the input to `scratch` to its end, a chunk at a time, up to `byteLimit` bytes.
-void Spool(ByteSource& input, ScratchFile& scratch, std::uint64_t byteLimit) {
-    std::vector<char> room(kChunkBytes);
-    std::uint64_t total = 0;
-    for (std::span<const char> bytes; !(bytes = input.Next(room)).empty();) {
-        total += bytes.size();
-        if (total > byteLimit) throw ConversionError(kInputTooLargeMessage);
-        scratch.Write({bytes.data(), bytes.size()});
-    }
-}
-
 }  // namespace
 
 ConversionOutcome OutcomeOf(const std::function<void()>& job) {
@@ -117,7 +106,7 @@ void StreamText(ByteSource& input, const ConversionOptions& options, TextSink& s
     // our own, or where the system has none for us, into memory.
     if (TextEncoder::NeedsCountFirst(options) && !input.knownSize()) {
         if (std::optional<ScratchFile> scratch = ScratchFile::Create()) {
-            Spool(input, *scratch, byteLimit);
+            SpoolInput(input, *scratch, byteLimit);
             StreamText(*scratch, options, sink, byteLimit, observer);
             return;
         }

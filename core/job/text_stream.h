@@ -6,9 +6,9 @@
 
 #include "core/forms/conversion_options.h"
 #include "core/job/conversion_observer.h"
-#include "core/text/input_limit.h"
 #include "core/platform/byte_source.h"
 #include "core/platform/text_sink.h"
+#include "core/text/input_limit.h"
 
 namespace tarnwell {
 

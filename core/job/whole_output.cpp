@@ -64,20 +64,34 @@ void WholeOutput::OpenExisting(const std::filesystem::path& path, const TextPlan
 void WholeOutput::OpenInPlace(const TextPlan& plan) {
     // Nothing is touched yet: a stop asked for meanwhile still keeps the old content.
     StopIfAsked(observer_);
-    std::uint64_t textSize = plan.largestSize.value_or(plan.leastSize.value_or(0));
-    if (existing_->isInput()) {
-        // The file's own bytes go as it is emptied: they are read whole first.
-        heldBytes_ = ReadWholeInput(input_, plan.inputLimit);
-        held_.emplace(std::span<const char>(heldBytes_.data(), heldBytes_.size()));
-        textSize = plan.sizeOf ? plan.sizeOf(heldBytes_.bytes()) : 0;
-    }
     way_ = Way::InPlace;
-    // Its size known only at the end, the output is copied in then, and may stop until then.
+    // Its size known only at the end, the output is copied in then, and may stop until then:
+    // the input, even where it is the output, has been read whole by that time.
     if (plan.mayFailPartWay && (staged_ = PendingOutput::BeginScratch(*existing_))) return;
+    std::uint64_t textSize = plan.largestSize.value_or(plan.leastSize.value_or(0));
+    if (existing_->isInput()) textSize = HoldInput(plan);
     PassPointOfNoReturn();
     existing_->EmptyFor(textSize);
     progressOnly_.emplace(observer_);
     observer_ = &*progressOnly_;
+}
+
+std::uint64_t WholeOutput::HoldInput(const TextPlan& plan) {
+    // The file's own bytes go as it is emptied. Copied aside they cost no memory, and the
+    // room checked is that of the longest text they can make.
+    const std::optional<std::uint64_t> size = input_.knownSize();
+    if (size) {
+        CheckKnownSizeWithin(input_, plan.inputLimit);
+        std::optional<ScratchFile> scratch = ScratchFile::Create();
+        if (scratch && scratch->HasRoomFor(*size)) {
+            SpoolInput(input_, *scratch, plan.inputLimit);
+            spooled_ = std::move(scratch);
+            return plan.largestSize.value_or(0);
+        }
+    }
+    heldBytes_ = ReadWholeInput(input_, plan.inputLimit);
+    held_.emplace(std::span<const char>(heldBytes_.data(), heldBytes_.size()));
+    return plan.sizeOf ? plan.sizeOf(heldBytes_.bytes()) : 0;
 }
 
 void WholeOutput::PassPointOfNoReturn() {

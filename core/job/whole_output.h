@@ -8,13 +8,14 @@
 #include <string_view>
 
 #include "core/job/conversion_observer.h"
-#include "core/text/input_limit.h"
 #include "core/platform/byte_source.h"
 #include "core/platform/input_file.h"
 #include "core/platform/output_file.h"
 #include "core/platform/page_buffer.h"
 #include "core/platform/pending_output.h"
+#include "core/platform/scratch_file.h"
 #include "core/platform/text_sink.h"
+#include "core/text/input_limit.h"
 
 namespace tarnwell {
 
@@ -46,7 +47,8 @@ struct TextPlan {
 //   file, a folder that takes no new file, an owner that cannot be kept) or the text fits only
 //   in the old file's place: the file is emptied once it has room for the longest text the
 //   input can have, and then written; a failure part-way leaves the part written. The input
-//   itself is read whole first, after a check of the memory the system has. A job that may
+//   itself is copied whole first: to a file of our own in the temporary folder where it has
+//   room, else into memory after a check of the memory the system has. A job that may
 //   fail part-way writes a regular file's new content aside first, and copies it in only
 //   once whole, its room checked: until then the file keeps its old content.
 // - Kept (ExistingOutput::Keep): only a new output is made, and never over anything that came
@@ -68,8 +70,11 @@ class WholeOutput final : public TextSink {
     WholeOutput(const WholeOutput&) = delete;
     WholeOutput& operator=(const WholeOutput&) = delete;
 
-    // Where the job reads its bytes: the input, or its bytes held whole.
-    ByteSource& input() { return held_ ? static_cast<ByteSource&>(*held_) : input_; }
+    // Where the job reads its bytes: the input, or its bytes held whole (aside or in memory).
+    ByteSource& input() {
+        if (spooled_) return *spooled_;
+        return held_ ? static_cast<ByteSource&>(*held_) : input_;
+    }
     // Whom the job tells of its progress: the caller's observer, or, once an output in place
     // has been emptied and its old bytes are gone, one that never stops, so that the text is
     // finished rather than left cut off.
@@ -101,6 +106,8 @@ class WholeOutput final : public TextSink {
     void CreateInPlace(const std::filesystem::path& path, const TextPlan& plan);
     void OpenExisting(const std::filesystem::path& path, const TextPlan& plan);
     void OpenInPlace(const TextPlan& plan);
+    // The input's own bytes, before the file is emptied: the size of their text.
+    std::uint64_t HoldInput(const TextPlan& plan);
     // Just before the old content of an output in place goes: the last chance to stop.
     void PassPointOfNoReturn();
     void CommitByItsWay();
@@ -113,7 +120,9 @@ class WholeOutput final : public TextSink {
     std::optional<OutputFile> existing_;
     std::optional<PendingOutput> staged_;
     TextSink* sink_ = nullptr;
-    PageBuffer heldBytes_;  // a file written onto itself in place
+    // A file written onto itself in place: its bytes in a file of our own, or in memory.
+    std::optional<ScratchFile> spooled_;
+    PageBuffer heldBytes_;
     std::optional<HeldBytes> held_;
     std::optional<ProgressOnly> progressOnly_;
 };

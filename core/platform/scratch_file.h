@@ -13,13 +13,16 @@
 namespace tarnwell {
 
 // A file with no name in the system's temporary folder: bytes a job must have whole before it
-// can start (a pipe's, for a form that states their number first) wait there rather than in
-// memory. Written to its end, then read from its start; gone with the object, whatever
-// happens. Failures are raised as SystemFailure.
+// can start (a pipe's, for a form that states their number first; a file's own, before it is
+// emptied to take its text) wait there rather than in memory. Written to its end, then read from
+// its start; gone with the object, whatever happens. Failures are raised as SystemFailure.
 class ScratchFile final : public TextSink, public ByteSource {
   public:
     // Nothing where the temporary folder takes no file without a name.
     static std::optional<ScratchFile> Create();
+
+    // Whether its file system has room for `size` more bytes.
+    bool HasRoomFor(std::uint64_t size) const;
 
     // Raises a Write failure, for a full disk too.
     void Write(std::string_view bytes) override;

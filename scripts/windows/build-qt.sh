@@ -15,7 +15,8 @@
 # it that is moved into place only when complete, so a killed build is never trusted.
 #
 # TARNWELL_QT_JOBS sets the parallel jobs (default: the number of processors). The build
-# runs under nice: other jobs share the machine.
+# runs under nice: other jobs share the machine. TARNWELL_QT_KEEP_FAILED=1 keeps a failed
+# build's work folder (several GB) for looking into it by hand.
 set -euo pipefail
 start=$SECONDS
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -149,6 +150,10 @@ failed() {
     mkdir -p "$logs"
     cp "$work"/*.log "$logs/" 2>/dev/null || true
     say "$1 failed after $(elapsed); logs in $logs:"
+    if [[ ${TARNWELL_QT_KEEP_FAILED:-} == 1 ]]; then
+        trap - EXIT
+        say "work folder kept: $work"
+    fi
     grep -E -A12 -m3 '^FAILED:|CMake Error|error:' "$logs/$1.log" >&2 || tail -n 60 "$logs/$1.log" >&2
     exit 1
 }

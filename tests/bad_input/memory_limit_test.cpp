@@ -1,15 +1,18 @@
-// Onto an existing output the job holds the input whole, never the text: it asks first
-// whether the machine can hold the input, so a conversion too large for memory ends in
-// "Out of memory" instead of the process being killed.
+// The job never holds the text. A file converted onto itself where it cannot be replaced
+// holds its own bytes before it is emptied: in a file of its own in the temporary folder,
+// or where that folder takes none, in memory, asking first whether the machine can hold
+// them, so that a conversion too large for memory ends in "Out of memory" instead of the
+// process being killed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
 #include <string>
 
-#include "core/text/input_limit.h"
 #include "core/platform/available_memory.h"
 #include "core/text/conversion_error.h"
+#include "core/text/input_limit.h"
+#include "support/no_temporary_folder.h"
 #include "support/temp_dir.h"
 #include "tests/bad_input/converter.h"
 #include "tests/bad_input/scene.h"
@@ -28,7 +31,8 @@ struct MemoryCase {
     // Memory the machine claims to have, from the input's and the text's sizes.
     std::uint64_t (*available)(std::uint64_t input, std::uint64_t text);
     // The input converted onto itself where it cannot be replaced (it has a second name), so
-    // that it is read whole before it is emptied: the one conversion that holds its input.
+    // that it is held whole before it is emptied, with no temporary folder to hold it in:
+    // the one conversion that holds its input in memory.
     bool ontoItselfInPlace;
     bool converts;
 };
@@ -71,6 +75,7 @@ TEST_P(MemoryCaseTest, ConvertsOnlyWhatTheMachineCanHold) {
         scene.output = scene.input;
     }
     OverrideAvailableMemoryForTesting(memory.available(memory.inputSize, memory.textSize));
+    const NoTemporaryFolder noTemporaryFolder(scene.folder / "no such folder");
 
     if (memory.converts) {
         ConvertInProcess(scene);
@@ -112,6 +117,25 @@ TEST(PipedInput, AFormThatStatesItsCountFirstDoesNotHoldThePipesBytesInMemory) {
         ASSERT_EQ(result.exitCode, 0) << format << ": " << result.standardError;
         EXPECT_LT(result.maxResidentKiB, 24 << 10) << format;
         EXPECT_TRUE(ReadFile(folder / "piped") == ReadFile(folder / "whole")) << format;
+    }
+}
+
+// A file with a second name converted onto itself keeps its bytes in a temporary file
+// while it is emptied and written, not in memory: the text is the one a copy gives.
+TEST(OntoItself, AFileWithASecondNameIsNotHeldInMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's own memory hides the converter's";
+#endif
+    for (const std::string format : {"hex", "dec"}) {
+        TempDir folder;
+        const ProcessResult result = RunScript(
+            kConverterPath,
+            "head -c 67108864 /dev/urandom > data && cp data copy && ln data other && $T -f " +
+                format + " -o data data && $T -f " + format +
+                " -o expected copy && cmp data expected && cmp data other",
+            folder.path());
+        ASSERT_EQ(result.exitCode, 0) << format << ": " << result.standardError;
+        EXPECT_LT(result.maxResidentKiB, 24 << 10) << format;
     }
 }
 

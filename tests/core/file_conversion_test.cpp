@@ -16,6 +16,7 @@
 #include "core/platform/code_page.h"
 #include "core/platform/pending_output.h"
 #include "core/text/conversion_error.h"
+#include "support/no_temporary_folder.h"
 #include "support/other_processes.h"
 #include "support/random_bytes.h"
 #include "support/temp_dir.h"
@@ -150,8 +151,9 @@ TEST_F(ConvertFileTest, InputReadByAnotherProcessCanStillBeConverted) {
 }
 
 // Memory stays the same onto new and existing outputs alike; only a file converted onto
-// itself in place (here because it has a second name) is held, and checked against memory.
-TEST_F(ConvertFileTest, OnlyAFileConvertedOntoItselfInPlaceNeedsItsSizeInMemory) {
+// itself in place (here because it has a second name) is held: in a temporary file, or
+// without a temporary folder, in memory, checked against what the system has.
+TEST_F(ConvertFileTest, OnlyAFileConvertedOntoItselfInPlaceWithoutATemporaryFolderNeedsMemory) {
     WriteFile(dir / "out.txt", "keep me");
     const auto big = dir / "big.bin";
     WriteFile(big, "");
@@ -161,8 +163,14 @@ TEST_F(ConvertFileTest, OnlyAFileConvertedOntoItselfInPlaceNeedsItsSizeInMemory)
     EXPECT_EQ(std::filesystem::file_size(dir / "out.txt"), 128u << 20);
 
     std::filesystem::create_hard_link(big, dir / "second-name.bin");
-    EXPECT_EQ(ErrorOf(big, big), "Out of memory");
+    {
+        const test::NoTemporaryFolder noTemporaryFolder(dir / "no such folder");
+        EXPECT_EQ(ErrorOf(big, big), "Out of memory");
+    }
     EXPECT_EQ(std::filesystem::file_size(dir / "second-name.bin"), 64u << 20);
+    EXPECT_EQ(ErrorOf(big, big), "");
+    EXPECT_EQ(std::filesystem::file_size(dir / "second-name.bin"), 128u << 20);
+    EXPECT_EQ(ReadFile(dir / "second-name.bin").substr(0, 4), "0000");
 }
 
 TEST_F(ConvertFileTest, StreamsWithoutAKnownSizeAreReadToTheirEnd) {

@@ -266,6 +266,42 @@ inline const std::vector<ForeignText>& ForeignTexts() {
          "line 2, column 1: \"d\" is assigned again after the array at line 1, column 22: only "
          "the array itself is read.",
          "d"},
+        // Python and JavaScript: the name bound anew by a statement other than "=" (not by a
+        // comprehension's own name); Go: a call that writes into the array.
+        {&kPythonSyntax, "d = b\"abc\"\nfor d in [bytes(1)]: pass\n", std::string(1, '\0'),
+         "line 2, column 5: \"d\" is assigned again after the array at line 1, column 5: only "
+         "the array itself is read.",
+         "d"},
+        {&kPythonSyntax, "d = b\"abc\"\nd: bytes = bytes(2)\n", std::string(2, '\0'),
+         "line 2, column 1: \"d\" is assigned again after the array at line 1, column 5: only "
+         "the array itself is read.",
+         "d"},
+        {&kPythonSyntax, "d = b\"abc\"\nd, n = bytes(2), 1\n", std::string(2, '\0'),
+         "line 2, column 1: \"d\" is assigned again after the array at line 1, column 5: only "
+         "the array itself is read.",
+         "d"},
+        {&kPythonSyntax, "d = b\"abc\"\nimport os as d\n", "(a module)",
+         "line 2, column 14: \"d\" is assigned again after the array at line 1, column 5: only "
+         "the array itself is read."},
+        {&kPythonSyntax, "d = b\"abc\"\nn = [d for d in range(3)]\ne = d, 1\n", "abc", "", "d"},
+        {&kJsSyntax, "let d = Uint8Array.of(1, 2)\nfor (d of [new Uint8Array(1)]) {}\n",
+         std::string(1, '\0'),
+         "line 2, column 6: \"d\" is assigned again after the array at line 1, column 22: only "
+         "the array itself is read.",
+         "d"},
+        {&kGoSyntax, "var d = []byte{1, 2, 3}\nvar _ = copy(d[1:], \"x\")\n", "\x01x\x03",
+         "line 2, column 9: \"copy\" changes the items of the array at line 1, column 15: "
+         "only the array itself is read.",
+         "d"},
+        {&kGoSyntax, "var d = []byte{1, 2, 3}\nvar _ = append(d[:1], 9)\n", "\x01\x09\x03",
+         "line 2, column 9: \"append\" changes the items of the array at line 1, column 15: "
+         "only the array itself is read.",
+         "d"},
+        // Java: an instance initializer changes the arrays once an object is made.
+        {&kJavaSyntax, "class J { static byte[] d = {1, 2}; { d[0] = 5; } }",
+         "(\x05\x02 once a J is made)",
+         "line 1, column 37: an instance initializer is not read: its code can change the "
+         "arrays."},
         // Python: a bytes literal anywhere after the array may be the value meant.
         {&kPythonSyntax, "x = b\"a\"\nd = x + b\"w\"\n", "aw",
          "line 2, column 9: found a second array after the array at line 1, column 5: only one "

@@ -23,6 +23,10 @@ std::optional<ScratchFile> ScratchFile::Create() {
     return ScratchFile(std::move(fd));
 }
 
+bool ScratchFile::HasRoomFor(std::uint64_t size) const {
+    return ReasonTextWillNotFit(Fd(fd_), size, 0) == 0;
+}
+
 void ScratchFile::Write(std::string_view bytes) {
     WriteAll(Fd(fd_), bytes);
     written_ += bytes.size();

@@ -15,6 +15,10 @@ std::optional<ScratchFile> ScratchFile::Create() {
     return ScratchFile(std::move(fd));
 }
 
+bool ScratchFile::HasRoomFor(std::uint64_t size) const {
+    return ReasonTextWillNotFit(Handle(fd_), size, 0) == 0;
+}
+
 void ScratchFile::Write(std::string_view bytes) {
     WriteAllAt(Handle(fd_), bytes, std::nullopt);
     written_ += bytes.size();
