@@ -10,7 +10,8 @@
 #   (default: build, 3 runs, 64 4096 32768, every form)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$root/build}"
+# Absolute: the project below runs the converter from its own build folder.
+build="$(cd "${1:-$root/build}" && pwd)"
 runs="${2:-3}"
 shift $(($# < 2 ? $# : 2))
 sizes=("$@")

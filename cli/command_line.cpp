@@ -7,15 +7,19 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string_view>
 
 #include "cli/quoted_name.h"
+#include "core/forms/c_layout.h"
 #include "core/forms/declared_name.h"
 #include "core/forms/output_naming.h"
 #include "core/forms/source_forms.h"
+#include "core/platform/utf8.h"
+#include "core/text/messages.h"
 
 namespace tarnwell::cli {
 
@@ -33,22 +37,62 @@ std::string ListedWithOr(const std::vector<std::string>& items) {
     return list;
 }
 
-// "hex, dec, c, ... or c-string", from the table of forms.
+struct PathFormRow {
+    PathForm form;
+    std::string_view option;
+    std::string_view summary;
+};
+
+constexpr PathFormRow kPathForms[] = {
+    {PathForm::Incbin, "incbin",
+     "a C source whose __asm__ has the assembler read INPUT itself (.incbin), defining NAME, "
+     "NAME_len, NAME_size and NAME_end (compiles at the assembler's speed; GCC and Clang)"},
+    {PathForm::CHeader, "c-header",
+     "declares NAME, NAME_len, NAME_size and NAME_end for C and C++, as incbin and "
+     "c-string --size-and-end define them"},
+};
+
+std::string_view PathFormOption(PathForm form) {
+    for (const PathFormRow& row : kPathForms)
+        if (row.form == form) return row.option;
+    return {};
+}
+
+// "hex, dec, c, ... c-string, incbin or c-header", from the table of forms.
 std::string FormatChoices() {
     std::vector<std::string> options;
     for (const SourceForm& form : AllForms()) options.emplace_back(form.option);
+    for (const PathFormRow& row : kPathForms) options.emplace_back(row.option);
     return ListedWithOr(options);
 }
 
-OutputFormat ParseFormat(const std::string& name) {
-    if (const auto format = FormatByOption(name)) return *format;
+void ParseFormat(const std::string& name, CommandLine& command) {
+    command.pathForm = PathForm::None;
+    for (const PathFormRow& row : kPathForms) {
+        if (row.option == name) {
+            command.pathForm = row.form;
+            command.format = OutputFormat::CString;
+            return;
+        }
+    }
+    if (const auto format = FormatByOption(name)) {
+        command.format = *format;
+        return;
+    }
     throw UsageError("unknown format '" + name + "' (expected " + FormatChoices() + ")");
+}
+
+ObjectFormat ParseObjectFormat(const std::string& name) {
+    if (const auto format = ObjectFormatByName(name)) return *format;
+    throw UsageError("unknown object format " + QuotedName(name) + " (expected " +
+                     kObjectFormatNames + ")");
 }
 
 // Hex, dec and c take a prefix and declare nothing; the source forms the other way round.
 void CheckFitsFormat(const CommandLine& command) {
     const SourceForm& form = FormOf(command.format);
-    const std::string option(form.option);
+    const std::string option(command.pathForm == PathForm::None ? form.option
+                                                                : PathFormOption(command.pathForm));
     if (command.prefix && !form.takesPrefix)
         throw UsageError("-p cannot be used with -f " + option + ": its items are the language's");
     // The c form takes the formatter's prefix, but its row offers none, as the window offers
@@ -70,10 +114,101 @@ void CheckFitsFormat(const CommandLine& command) {
     }
 }
 
-// Values getopt_long returns for the options that have no short form.
-enum LongOnly { kHelp = 256, kVersion, kPrintName };
+// A number of bytes as xxd reads -s and -l: decimal, hexadecimal after 0x, octal after 0.
+std::uint64_t ParseByteCount(const char* option, const std::string& text) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::uint64_t value = 0;
+    if (!text.empty() && isDigit(text.front())) {
+        errno = 0;
+        char* end = nullptr;
+        value = std::strtoull(text.c_str(), &end, 0);
+        if (errno == 0 && *end == '\0') return value;
+    }
+    throw UsageError(std::string(option) +
+                     " takes a number of bytes (as 4096, 0x1000 or 010000), not " +
+                     QuotedName(text));
+}
 
-constexpr char kShortOptions[] = "f:p:o:OnrN:";
+std::uint32_t ParseAlignment(const std::string& text) {
+    const std::uint64_t align = ParseByteCount("--align", text);
+    if (!IsAlignment(align))
+        throw UsageError("--align takes a power of two from 1 to " +
+                         std::to_string(kLargestAlignment) + ", not " + QuotedName(text));
+    return static_cast<std::uint32_t>(align);
+}
+
+std::string ParseSection(const std::string& text) {
+    if (!IsSectionName(text))
+        throw UsageError(QuotedName(text) +
+                         " is no section name: letters, digits, _, . and $ (on Mach-O, "
+                         "segment,section)");
+    return text;
+}
+
+// The options that lay out a C form, as the command line spells them, where `command` has
+// one.
+std::optional<std::string> LayoutOption(const CLayout& layout) {
+    if (layout.align != 0) return "--align";
+    if (!layout.section.empty()) return "--section";
+    if (layout.nul) return "--nul";
+    if (layout.sizeAndEnd) return "--size-and-end";
+    if (layout.internal) return "--static";
+    return std::nullopt;
+}
+
+// A range is of the bytes: -r reads text, whose bytes come out whole. The layout options
+// write declarations only the C forms have.
+void CheckRangeAndLayout(const CommandLine& command) {
+    if (command.reverse && !command.range.IsWhole())
+        throw UsageError(
+            "-s and -l cannot be used with -r: they choose the bytes to convert, "
+            "and -r reads text");
+    const std::optional<std::string> layout = LayoutOption(command.layout);
+    if (command.pathForm == PathForm::CHeader && (layout || !command.range.IsWhole()))
+        throw UsageError(layout.value_or("-s or -l") +
+                         " cannot be used with -f c-header: it declares what another source "
+                         "defines");
+    if (!layout) return;
+    if (command.reverse)
+        throw UsageError(*layout + " cannot be used with -r: it lays out the text written");
+    if (!FormOf(command.format).takesLayout) {
+        std::vector<std::string> forms;
+        for (const SourceForm& form : AllForms())
+            if (form.takesLayout) forms.emplace_back(form.option);
+        throw UsageError(*layout + " cannot be used with -f " +
+                         std::string(FormOf(command.format).option) + ": only " +
+                         ListedWithOr(forms) + " lay out what they declare");
+    }
+}
+
+// The path forms write one text that names the file, or declares it: nothing to read back
+// and no proposed name.
+void CheckPathForm(const CommandLine& command) {
+    if (command.objectFormat && command.pathForm != PathForm::Incbin)
+        throw UsageError("--object-format needs -f incbin: only its text is the assembler's");
+    if (command.pathForm == PathForm::None) return;
+    const std::string option(PathFormOption(command.pathForm));
+    if (command.reverse)
+        throw UsageError("-r cannot be used with -f " + option +
+                         ": its text names no bytes to read back");
+    if (command.outputToDefaultName)
+        throw UsageError("-O cannot be used with -f " + option + ": give -o OUTPUT");
+}
+
+// Values getopt_long returns for the options that have no short form.
+enum LongOnly {
+    kHelp = 256,
+    kVersion,
+    kPrintName,
+    kAlign,
+    kSection,
+    kNul,
+    kSizeAndEnd,
+    kStatic,
+    kObjectFormat
+};
+
+constexpr char kShortOptions[] = "f:p:o:OnrN:s:l:";
 const option kLongOptions[] = {
     {"format", required_argument, nullptr, 'f'},
     {"prefix", required_argument, nullptr, 'p'},
@@ -85,6 +220,14 @@ const option kLongOptions[] = {
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {"print-name", no_argument, nullptr, kPrintName},
+    {"seek", required_argument, nullptr, 's'},
+    {"len", required_argument, nullptr, 'l'},
+    {"align", required_argument, nullptr, kAlign},
+    {"section", required_argument, nullptr, kSection},
+    {"nul", no_argument, nullptr, kNul},
+    {"size-and-end", no_argument, nullptr, kSizeAndEnd},
+    {"static", no_argument, nullptr, kStatic},
+    {"object-format", required_argument, nullptr, kObjectFormat},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -221,6 +364,19 @@ std::string FormsHelp(bool declaringName) {
     return help;
 }
 
+// The path forms' lines, as FormsHelp writes the table's.
+std::string PathFormsHelp() {
+    constexpr std::size_t kFormColumn = 9;
+    std::string help;
+    for (const PathFormRow& row : kPathForms) {
+        std::string label = std::string(row.option) + ":";
+        label.resize(std::max(kFormColumn, label.size() + 1), ' ');
+        help.append(kHelpIndent, ' ').append(label);
+        help += Wrapped(row.summary, kHelpIndent + label.size());
+    }
+    return help;
+}
+
 // "Hex_BASE.txt, Dec_BASE.txt or C_ByteArray_BASE.txt": what -O names the text of the forms
 // that declare no name.
 std::string ProposedNamesHelp() {
@@ -265,7 +421,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
          (option = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) != -1;) {
         switch (option) {
             case 'f':
-                command.format = ParseFormat(optarg);
+                ParseFormat(optarg, command);
                 break;
             case 'p':
                 command.prefix = optarg;
@@ -294,6 +450,30 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             case kPrintName:
                 command.printName = true;
                 break;
+            case 's':
+                command.range.offset = ParseByteCount("-s", optarg);
+                break;
+            case 'l':
+                command.range.length = ParseByteCount("-l", optarg);
+                break;
+            case kAlign:
+                command.layout.align = ParseAlignment(optarg);
+                break;
+            case kSection:
+                command.layout.section = ParseSection(optarg);
+                break;
+            case kNul:
+                command.layout.nul = true;
+                break;
+            case kSizeAndEnd:
+                command.layout.sizeAndEnd = true;
+                break;
+            case kStatic:
+                command.layout.internal = true;
+                break;
+            case kObjectFormat:
+                command.objectFormat = ParseObjectFormat(optarg);
+                break;
             default:
                 throw UsageError(getoptMessages.Message());
         }
@@ -301,6 +481,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
     if (command.showHelp || command.showVersion) return command;
     CheckFitsFormat(command);
+    CheckRangeAndLayout(command);
+    CheckPathForm(command);
     if (output && command.outputToDefaultName)
         throw UsageError("-o and -O cannot be used together");
     if (command.reverse && command.outputToDefaultName)
@@ -324,6 +506,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (command.inputPaths.size() > 1 && !command.outputToDefaultName)
         throw UsageError("several inputs need -O: one output cannot take several texts");
+    if (command.pathForm == PathForm::Incbin && command.inputPaths.front() == kStandardStream)
+        throw UsageError("-f incbin needs an INPUT file: the assembler reads it by its path");
     if (command.outputToDefaultName) CheckProposedNamesDiffer(command);
     return command;
 }
@@ -338,6 +522,29 @@ std::string ProposedOutputName(const CommandLine& command, const std::string& in
     return DefaultOutputFileName(inputPath, command.format, DeclaredName(command, inputPath));
 }
 
+std::string PathFormText(const CommandLine& command, const std::string& inputPath) {
+    const std::string name = DeclaredName(command, inputPath);
+    if (command.pathForm == PathForm::CHeader) return DeclarationsHeaderText(name);
+    const std::filesystem::path path =
+        std::filesystem::absolute(PathFromUtf8(inputPath)).lexically_normal();
+    std::error_code error;
+    const std::uint64_t size = std::filesystem::is_regular_file(path, error)
+                                   ? std::filesystem::file_size(path, error)
+                                   : static_cast<std::uintmax_t>(-1);
+    if (error || size == static_cast<std::uintmax_t>(-1))
+        throw ConversionError(kCannotOpenFileWords, path,
+                              "The assembler reads a regular file, by its path");
+    const ByteRange& range = command.range;
+    if (!range.FitsIn(size)) throw RangePastEndError(path, size, range.offset, range.length);
+    IncbinSource source;
+    source.name = name;
+    source.absolutePath = PathToUtf8(path);
+    source.range = range;
+    source.objectFormat = command.objectFormat.value_or(ObjectFormat::Elf);
+    source.layout = command.layout;
+    return IncbinSourceText(source);
+}
+
 std::string HelpText() {
     return std::string(kUsage) +
            "\n"
@@ -347,6 +554,8 @@ std::string HelpText() {
            "  -f, --format FORMAT   " +
            FormsHelp(false).substr(kHelpIndent) + std::string(kHelpIndent, ' ') +
            "or a source file that declares the bytes (a FORM):\n" + FormsHelp(true) +
+           std::string(kHelpIndent, ' ') + "or, from INPUT's path rather than its bytes:\n" +
+           PathFormsHelp() +
            "  -N, --name NAME       the name a FORM declares; by default the input's file\n"
            "                        name made an identifier (data for standard input)\n"
            "  -p, --prefix TEXT     put TEXT before every byte (TEXT may be empty);\n"
@@ -362,6 +571,20 @@ std::string HelpText() {
            "  -n, --no-clobber      leave an existing OUTPUT alone: report it and go on\n"
            "  -r, --reverse         read text of the chosen format and prefix and write the\n"
            "                        bytes it lists; with -o, nothing is written on an error\n"
+           "  -s, --seek OFFSET     convert from byte OFFSET of INPUT on (as 4096 or 0x1000)\n"
+           "  -l, --len LENGTH      convert LENGTH bytes only; a range past the end of INPUT\n"
+           "                        is an error. Neither with -r\n"
+           "LAYOUT, of what c-array, c-string and incbin declare (--align and --section\n"
+           "are GCC's and Clang's):\n"
+           "      --align BYTES     align NAME to BYTES, a power of two up to 4096\n"
+           "      --section SECTION put the bytes in SECTION (segment,section on Mach-O)\n"
+           "      --nul             follow the bytes with a zero that NAME_len leaves out\n"
+           "      --size-and-end    declare size_t NAME_size and NAME_end, one past the last\n"
+           "                        byte, beside NAME_len (incbin always does)\n"
+           "      --static          make every declaration static, for one file's own use\n"
+           "      --object-format OBJECT\n"
+           "                        incbin: write for elf (the default), coff (Windows) or\n"
+           "                        macho (macOS) objects\n"
            "      --print-name      print the name the FORM declares for each INPUT, and\n"
            "                        convert nothing (for build steps)\n"
            "      --help            show this help and exit\n"

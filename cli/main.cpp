@@ -13,6 +13,7 @@
 #include "cli/quoted_name.h"
 #include "cli/system_console.h"
 #include "core/job/file_conversion.h"
+#include "core/job/input_range.h"
 #include "core/job/reverse_conversion.h"
 #include "core/job/text_stream.h"
 #include "core/platform/code_page.h"
@@ -41,6 +42,8 @@ ConversionOptions OptionsFrom(const cli::CommandLine& command, const std::string
     options.addPrefix = command.prefix.has_value();
     options.prefix = command.prefix ? cli::ArgumentTextAsUtf8(*command.prefix) : std::string();
     options.name = cli::DeclaredName(command, inputPath);
+    options.range = command.range;
+    options.layout = command.layout;
     return options;
 }
 
@@ -62,20 +65,27 @@ bool Convert(const std::string& inputPath, const std::optional<std::filesystem::
     bool written = true;
     RaisingConversionErrors([&] {
         InputFile input = OpenInput(inputPath);
-        if (outputPath) {
-            const ConversionOutcome outcome =
-                reverse
-                    ? ReverseConvertInput(input, *outputPath, options, nullptr, existing)
-                    : ConvertInput(input, *outputPath, options, nullptr, kNoInputLimit, existing);
-            written = outcome != ConversionOutcome::OutputExists;
-            return;
+        try {
+            if (outputPath) {
+                const ConversionOutcome outcome =
+                    reverse ? ReverseConvertInput(input, *outputPath, options, nullptr, existing)
+                            : ConvertInput(input, *outputPath, options, nullptr, kNoInputLimit,
+                                           existing);
+                written = outcome != ConversionOutcome::OutputExists;
+                return;
+            }
+            // As other filters do, the output leaves as the input is read.
+            StandardOutput standardOutput;
+            if (reverse)
+                StreamBytes(input, options, standardOutput);
+            else
+                StreamText(input, options, standardOutput);
+        } catch (const InputRangePastEnd& pastEnd) {
+            // The core reads a source without a name: the name is known here.
+            std::optional<std::filesystem::path> path;
+            if (inputPath != cli::kStandardStream) path = PathFromUtf8(inputPath);
+            throw RangePastEndError(path, pastEnd.size, options.range.offset, options.range.length);
         }
-        // As other filters do, the output leaves as the input is read.
-        StandardOutput standardOutput;
-        if (reverse)
-            StreamBytes(input, options, standardOutput);
-        else
-            StreamText(input, options, standardOutput);
     });
     return written;
 }
@@ -116,6 +126,30 @@ ExistingOutput ExistingOutputFor(const cli::CommandLine& command) {
     return command.noClobber ? ExistingOutput::Keep : ExistingOutput::Replace;
 }
 
+// The text of a path form, to the output path or standard output.
+int WritePathForm(const cli::CommandLine& command) {
+    const std::string& inputPath = command.inputPaths.front();
+    std::optional<std::filesystem::path> outputPath;
+    if (command.outputPath) outputPath = PathFromUtf8(*command.outputPath);
+    if (outputPath && IsLeftAlone(command, *outputPath)) return 1;
+    return Reported(outputPath, [&] {
+        bool written = true;
+        RaisingConversionErrors([&] {
+            // Opened, and locked, as a conversion's input is, though its bytes are not read:
+            // an output onto it is written as onto any input.
+            InputFile input = OpenInput(inputPath);
+            const std::string text = cli::PathFormText(command, inputPath);
+            if (outputPath) {
+                written = WriteTextFor(input, *outputPath, text, ExistingOutputFor(command)) !=
+                          ConversionOutcome::OutputExists;
+                return;
+            }
+            StandardOutput().Write(text);
+        });
+        return written;
+    });
+}
+
 int Run(const cli::CommandLine& command) {
     if (command.printName) {
         for (const std::string& input : command.inputPaths)
@@ -125,6 +159,7 @@ int Run(const cli::CommandLine& command) {
     if (command.prefix)
         if (const auto warning = cli::PrefixWarning(cli::ArgumentTextAsUtf8(*command.prefix)))
             PrintError(*warning);
+    if (command.pathForm != cli::PathForm::None) return WritePathForm(command);
     if (!command.outputToDefaultName) {
         const ConversionOptions options = OptionsFrom(command, command.inputPaths.front());
         std::optional<std::filesystem::path> outputPath;

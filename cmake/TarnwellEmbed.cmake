@@ -1,5 +1,6 @@
 # tarnwell_embed(<target> FILES <file>... [FORMAT auto|incbin|c-string|c-array|cpp]
-#                [NAMES <name>...] [ALIGN <bytes>] [SECTION <name>] [NUL])
+#                [NAMES <name>...] [ALIGN <bytes>] [SECTION <name>] [NUL]
+#                [OFFSET <bytes>] [LENGTH <bytes>] [STATIC])
 #
 # Embeds each file in <target>. Per file, NAME.h declares, for C and C++ alike,
 #   const unsigned char NAME[]             the bytes, aligned to ALIGN (16 by default)
@@ -10,6 +11,11 @@
 # any number of files may include the header and it costs them nothing. SECTION puts the
 # bytes in a section of that name (segment,section on Mach-O); NUL follows them with a zero
 # that the counts leave out (incbin and c-string; a c-string's array always has it).
+# OFFSET and LENGTH embed that part of each file only, as xxd -s and -l choose it; a range
+# past a file's end stops the configuration where the file is there already, and the build
+# otherwise. STATIC gives every name internal linkage: NAME.h then holds the definitions
+# themselves, for the one file that includes it (each file that does has its own bytes),
+# and there is no NAME.c.
 #
 # FORMAT auto, the default, is the fastest form this toolchain takes, found once when the
 # project is configured by compiling each in turn: incbin (the assembler reads the file
@@ -18,14 +24,22 @@
 # cannot take it stops the configuration. FORMAT cpp is the one form whose header holds the
 # bytes, as a constexpr std::array for C++: every file that includes it compiles them.
 #
-# A changed file compiles its own NAME.c again, and only that one. Paths are written
-# absolute in NAME.c, never into a symbol; the generated files are the same bytes on every
-# run, and written only when they change.
+# The converter writes every text here (tarnwell-convert -f c-header, -f incbin and the
+# C forms), so a build without CMake makes the same files with the same commands. A changed
+# file compiles its own NAME.c again, and only that one. Paths are written absolute in NAME.c,
+# never into a symbol; the generated files are the same bytes on every run, and those made
+# when the project is configured are written only when they change.
 
 # Run as a script by the build (cmake -P): writes the size of one file as C, for the forms
 # whose text does not tell it (an empty c-array still holds one byte).
+# The converter has checked the range by then.
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED TARNWELL_EMBED_SIZE_OF)
-  file(SIZE "${TARNWELL_EMBED_SIZE_OF}" size)
+  if(TARNWELL_EMBED_LENGTH STREQUAL "")
+    file(SIZE "${TARNWELL_EMBED_SIZE_OF}" size)
+    math(EXPR size "${size} - ${TARNWELL_EMBED_OFFSET}")
+  else()
+    set(size ${TARNWELL_EMBED_LENGTH})
+  endif()
   file(WRITE "${TARNWELL_EMBED_SIZE_TO}" "#define TARNWELL_EMBED_SIZE ((size_t)${size}u)\n")
   return()
 endif()
@@ -39,36 +53,31 @@ function(_tarnwell_embed_write path text)
   file(REMOVE "${path}.new")
 endfunction()
 
-function(_tarnwell_embed_header folder name)
-  set(NAME ${name})
-  string(TOUPPER "${name}" GUARD)
-  string(CONFIGURE [=[
-/* @NAME@: the bytes of a file embedded by tarnwell_embed, defined once in @NAME@.c. */
-#ifndef TARNWELL_EMBED_@GUARD@_H
-#define TARNWELL_EMBED_@GUARD@_H
-
-#include <stddef.h>
-
-#ifdef __cplusplus
-extern "C" {
-#endif
-
-extern const unsigned char @NAME@[];
-extern const unsigned int @NAME@_len;
-extern const size_t @NAME@_size;
-extern const unsigned char *const @NAME@_end;
-
-#ifdef __cplusplus
-}
-#endif
-
-#endif
-]=] text @ONLY)
-  _tarnwell_embed_write("${folder}/${name}.h" "${text}")
+# Runs the converter at configure time into `path`, written only when the text differs.
+function(_tarnwell_embed_convert path)
+  get_target_property(converter TarnwellConverter::tarnwell-convert IMPORTED_LOCATION)
+  # A header names no input: the converter takes standard input as it, opened but not read,
+  # which an IDE may start CMake without. This script stands in.
+  execute_process(
+    COMMAND "${converter}" ${ARGN} -o "${path}.new"
+    INPUT_FILE "${_tarnwell_embed_script}"
+    RESULT_VARIABLE status
+    ERROR_VARIABLE error)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "tarnwell_embed: ${converter} ${ARGN}: ${error}")
+  endif()
+  configure_file("${path}.new" "${path}" COPYONLY)
+  file(REMOVE "${path}.new")
 endfunction()
 
-# The object format decides how sections and local labels are spelled; the symbol prefix
-# ("_" on Mach-O and 32-bit Windows) the compiler tells through __USER_LABEL_PREFIX__.
+# NAME.h: the declarations, for a definition in NAME.c.
+function(_tarnwell_embed_header folder name)
+  _tarnwell_embed_convert(${folder}/${name}.h -f c-header -N ${name})
+endfunction()
+
+# The object format, as the converter's --object-format names it: it decides how sections
+# and local labels are spelled; the symbol prefix ("_" on Mach-O and 32-bit Windows) the
+# compiler tells through __USER_LABEL_PREFIX__.
 function(_tarnwell_embed_object_format out)
   if(APPLE)
     set(${out} macho PARENT_SCOPE)
@@ -79,152 +88,55 @@ function(_tarnwell_embed_object_format out)
   endif()
 endfunction()
 
-# NAME.c for incbin: the bytes, their count and their end, all in assembler, since only the
-# assembler knows the count. The compiler's own output carries the non-executable stack
-# note (.note.GNU-stack) on ELF, as for any C file: nothing here asks for another.
-function(_tarnwell_embed_incbin_source folder name file align_log section nul)
-  if(file MATCHES "[\n\r]")
-    message(FATAL_ERROR "tarnwell_embed: the path of ${file} holds a line break")
-  endif()
-  # Quoted for the assembler (\ and "), then that text for a C string literal (\ " and the
-  # ? of a trigraph).
-  string(REPLACE "\\" "\\\\" path "${file}")
-  string(REPLACE "\"" "\\\"" path "${path}")
-  string(REPLACE "\\" "\\\\" path "${path}")
-  string(REPLACE "\"" "\\\"" path "${path}")
-  string(REPLACE "?" "\\?" path "${path}")
-  set(NAME ${name})
-  set(PATH "${path}")
-  set(ALIGN_LOG ${align_log})
+# The converter's options for the incbin source of `file` (ALIGN, SECTION, NUL, the range
+# and STATIC as the layout options and -s/-l spell them).
+function(_tarnwell_embed_incbin_options out name file align section nul range static)
   _tarnwell_embed_object_format(object_format)
-  if(object_format STREQUAL "elf")
-    # Sections of their own, so that --gc-sections drops an unused file; the pointer goes
-    # where the loader may still relocate it (.data.rel.ro is read-only once it has).
-    set(LOCAL .L)
-    if(NOT section)
-      set(section .rodata.@NAME@)
-    endif()
-    set(BYTES_SECTION "  .pushsection ${section},\\\"a\\\"\\n")
-    set(COUNT_SECTION "  .popsection\\n\"\n    \"  .pushsection .rodata.@NAME@_size,\\\"a\\\"\\n")
-    set(POINTER_SECTION "  .popsection\\n\"\n    \"  .pushsection .data.rel.ro.@NAME@_end,\\\"aw\\\"\\n")
-    set(DONE "  .popsection\\n")
-  elseif(object_format STREQUAL "macho")
-    set(LOCAL L)
-    if(NOT section)
-      set(section __TEXT,__const)
-    endif()
-    set(BYTES_SECTION "  .section ${section}\\n")
-    set(COUNT_SECTION "  .section __TEXT,__const\\n")
-    set(POINTER_SECTION "  .section __DATA,__const\\n")
-    # Mach-O and COFF assemblers have no section stack: nothing else is in this file, so
-    # going back to .text leaves the compiler where it was.
-    set(DONE "  .text\\n")
-  else()
-    set(LOCAL .L)
-    if(NOT section)
-      set(section .rdata)
-    endif()
-    set(BYTES_SECTION "  .section ${section},\\\"dr\\\"\\n")
-    set(COUNT_SECTION "  .section .rdata,\\\"dr\\\"\\n")
-    set(POINTER_SECTION "")
-    set(DONE "  .text\\n")
+  set(options -f incbin -N ${name} --object-format ${object_format} --align ${align})
+  if(section)
+    list(APPEND options --section ${section})
   endif()
-  string(CONFIGURE "${BYTES_SECTION}" BYTES_SECTION @ONLY)
-  string(CONFIGURE "${POINTER_SECTION}" POINTER_SECTION @ONLY)
-  string(CONFIGURE "${COUNT_SECTION}" COUNT_SECTION @ONLY)
-  # A zero after the bytes, outside their count, for code that reads them as a C string.
-  set(NUL_BYTE "")
   if(nul)
-    set(NUL_BYTE "    \"  .byte 0\\n\"\n")
+    list(APPEND options --nul)
   endif()
-  if(object_format STREQUAL "elf")
-    set(TYPE_BYTES "    \"  .type \" SYMBOL(@NAME@) \",%object\\n\"\n")
-    set(SIZE_BYTES
-        "    \"  .size \" SYMBOL(@NAME@) \",@LOCAL@tarnwell_embed_end_@NAME@-\" SYMBOL(@NAME@) \"\\n\"\n")
-    set(TYPE_SIZE "    \"  .type \" SYMBOL(@NAME@_size) \",%object\\n\"\n")
-    set(SIZE_SIZE "    \"  .size \" SYMBOL(@NAME@_size) \",\" SIZE_T_BYTES \"\\n\"\n")
-    set(TYPE_LEN "    \"  .type \" SYMBOL(@NAME@_len) \",%object\\n\"\n")
-    set(SIZE_LEN "    \"  .size \" SYMBOL(@NAME@_len) \",4\\n\"\n")
-    set(TYPE_END "    \"  .type \" SYMBOL(@NAME@_end) \",%object\\n\"\n")
-    set(SIZE_END "    \"  .size \" SYMBOL(@NAME@_end) \",\" POINTER_BYTES \"\\n\"\n")
-    foreach(part TYPE_BYTES SIZE_BYTES TYPE_SIZE SIZE_SIZE TYPE_LEN SIZE_LEN TYPE_END SIZE_END)
-      string(CONFIGURE "${${part}}" ${part} @ONLY)
-    endforeach()
+  if(static)
+    list(APPEND options --static)
   endif()
-  string(CONFIGURE [=[
-/* @NAME@: written by tarnwell_embed. The assembler reads the file itself (.incbin), so
-   the compiler never sees its bytes as text; the build names the file as this source's
-   dependency, since compilers leave it out of the dependencies they report. */
-#include "@NAME@.h"
-
-#define STRING_(x) #x
-#define STRING(x) STRING_(x)
-#define SYMBOL(name) STRING(__USER_LABEL_PREFIX__) #name
-
-#if __SIZEOF_SIZE_T__ == 8
-#define SIZE_T_BYTES "8"
-#define SIZE_T_ALIGN "  .p2align 3\n"
-#define SIZE_T_DATA "  .quad "
-#else
-#define SIZE_T_BYTES "4"
-#define SIZE_T_ALIGN "  .p2align 2\n"
-#define SIZE_T_DATA "  .long "
-#endif
-#if __SIZEOF_POINTER__ == 8
-#define POINTER_BYTES "8"
-#define POINTER_ALIGN "  .p2align 3\n"
-#define POINTER_DATA "  .quad "
-#else
-#define POINTER_BYTES "4"
-#define POINTER_ALIGN "  .p2align 2\n"
-#define POINTER_DATA "  .long "
-#endif
-
-__asm__(
-    "@BYTES_SECTION@"
-    "  .p2align @ALIGN_LOG@\n"
-    "  .globl " SYMBOL(@NAME@) "\n"
-@TYPE_BYTES@    SYMBOL(@NAME@) ":\n"
-    "  .incbin \"@PATH@\"\n"
-    "@LOCAL@tarnwell_embed_end_@NAME@:\n"
-@NUL_BYTE@@SIZE_BYTES@    "@COUNT_SECTION@"
-    "  .globl " SYMBOL(@NAME@_size) "\n"
-@TYPE_SIZE@    SIZE_T_ALIGN
-    SYMBOL(@NAME@_size) ":\n"
-    SIZE_T_DATA "@LOCAL@tarnwell_embed_end_@NAME@-" SYMBOL(@NAME@) "\n"
-@SIZE_SIZE@    "  .globl " SYMBOL(@NAME@_len) "\n"
-@TYPE_LEN@    "  .p2align 2\n"
-    SYMBOL(@NAME@_len) ":\n"
-    "  .long @LOCAL@tarnwell_embed_end_@NAME@-" SYMBOL(@NAME@) "\n"
-@SIZE_LEN@    "@POINTER_SECTION@"
-    "  .globl " SYMBOL(@NAME@_end) "\n"
-@TYPE_END@    POINTER_ALIGN
-    SYMBOL(@NAME@_end) ":\n"
-    POINTER_DATA "@LOCAL@tarnwell_embed_end_@NAME@\n"
-@SIZE_END@    "@DONE@");
-]=] text @ONLY)
-  _tarnwell_embed_write("${folder}/${name}.c" "${text}")
+  list(APPEND options ${range} "${file}")
+  set(${out} "${options}" PARENT_SCOPE)
 endfunction()
 
 # NAME.c for c-string and c-array: the converter's text, written by the build into
-# NAME.bytes.h, given the alignment and the count as a size_t and an end pointer.
-function(_tarnwell_embed_text_source folder name align section)
+# NAME.bytes.h, given the alignment and the count as a size_t and an end pointer. STATIC:
+# NAME.h, with internal names throughout (the converter's --static for the bytes).
+function(_tarnwell_embed_text_source folder name align section static)
   set(NAME ${name})
+  string(TOUPPER "${name}" GUARD)
+  if(static)
+    set(STATIC "static ")
+    set(OPEN "#ifndef TARNWELL_EMBED_${GUARD}_DEFINED\n#define TARNWELL_EMBED_${GUARD}_DEFINED\n\n#include <stddef.h>\n")
+    set(CLOSE "\n#endif\n")
+    set(file ${folder}/${name}.h)
+  else()
+    set(STATIC "")
+    set(OPEN "#include \"${name}.h\"\n")
+    set(CLOSE "")
+    set(file ${folder}/${name}.c)
+  endif()
   set(ATTRIBUTES "aligned(${align})")
-  set(OTHERS "#define ALIGNED _Alignas(${align})")
+  # A static header may be included from C++, which spells C11's _Alignas alignas.
+  set(OTHERS "#elif defined(__cplusplus)\n#define ALIGNED alignas(${align})\n#else\n#define ALIGNED _Alignas(${align})")
   if(section)
     set(ATTRIBUTES "${ATTRIBUTES}, section(\"${section}\")")
-    set(OTHERS "#error \"tarnwell_embed: SECTION takes GCC or Clang\"")
+    set(OTHERS "#else\n#error \"tarnwell_embed: SECTION takes GCC or Clang\"")
   endif()
   string(CONFIGURE [=[
 /* @NAME@: written by tarnwell_embed around the converter's text of the file. */
-#include "@NAME@.h"
-#include "@NAME@.size.h"
+@OPEN@#include "@NAME@.size.h"
 
 /* An alignment given in the definition binds the declarations without one (C11 6.7.5). */
 #if defined(__GNUC__) || defined(__clang__)
 #define ALIGNED __attribute__((@ATTRIBUTES@))
-#else
 @OTHERS@
 #endif
 
@@ -232,10 +144,12 @@ function(_tarnwell_embed_text_source folder name align section)
 #include "@NAME@.bytes.h"
 #undef @NAME@
 
-const size_t @NAME@_size = TARNWELL_EMBED_SIZE;
-const unsigned char *const @NAME@_end = @NAME@ + TARNWELL_EMBED_SIZE;
-]=] text @ONLY)
-  _tarnwell_embed_write("${folder}/${name}.c" "${text}")
+@STATIC@const size_t @NAME@_size = TARNWELL_EMBED_SIZE;
+@STATIC@const unsigned char *const @NAME@_end = @NAME@ + TARNWELL_EMBED_SIZE;
+#undef ALIGNED
+#undef TARNWELL_EMBED_SIZE
+@CLOSE@]=] text @ONLY)
+  _tarnwell_embed_write("${file}" "${text}")
 endfunction()
 
 # Compiles and links a program that embeds a small file in FORM through the very sources
@@ -257,9 +171,10 @@ function(_tarnwell_embed_try form out)
     string(LENGTH "${bytes}" size)
     _tarnwell_embed_header(${probe} ${name})
     if(form STREQUAL "incbin")
-      _tarnwell_embed_incbin_source(${probe} ${name} ${probe}/probe.bin 4 "" OFF)
+      _tarnwell_embed_incbin_options(options ${name} ${probe}/probe.bin 16 "" OFF "" OFF)
+      _tarnwell_embed_convert(${probe}/${name}.c ${options})
     else()
-      _tarnwell_embed_text_source(${probe} ${name} 16 "")
+      _tarnwell_embed_text_source(${probe} ${name} 16 "" OFF)
       get_target_property(converter TarnwellConverter::tarnwell-convert IMPORTED_LOCATION)
       execute_process(COMMAND "${converter}" -f ${form} --name ${name} -o
                               ${probe}/${name}.bytes.h ${probe}/probe.bin RESULT_VARIABLE status)
@@ -325,7 +240,8 @@ function(_tarnwell_embed_check form)
 endfunction()
 
 function(tarnwell_embed target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NUL" "FORMAT;ALIGN;SECTION" "FILES;NAMES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NUL;STATIC" "FORMAT;ALIGN;SECTION;OFFSET;LENGTH"
+                        "FILES;NAMES")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tarnwell_embed: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -356,8 +272,28 @@ function(tarnwell_embed target)
     message(FATAL_ERROR "tarnwell_embed: ALIGN must be a power of two from 1 to 4096, not "
                         "'${arg_ALIGN}'")
   endif()
-  if(arg_FORMAT STREQUAL "cpp" AND (NOT arg_ALIGN EQUAL 16 OR arg_SECTION OR arg_NUL))
-    message(FATAL_ERROR "tarnwell_embed: FORMAT cpp takes no ALIGN, SECTION or NUL")
+  if(arg_FORMAT STREQUAL "cpp" AND (NOT arg_ALIGN EQUAL 16 OR arg_SECTION OR arg_NUL
+                                    OR arg_STATIC))
+    message(FATAL_ERROR "tarnwell_embed: FORMAT cpp takes no ALIGN, SECTION, NUL or STATIC")
+  endif()
+  # The range as the converter's -s and -l take it; numbers as CMake's math() reads them.
+  set(range)
+  foreach(part OFFSET LENGTH)
+    if(DEFINED arg_${part})
+      if(NOT arg_${part} MATCHES "^(0|[1-9][0-9]*|0[xX][0-9a-fA-F]+)$")
+        message(FATAL_ERROR "tarnwell_embed: ${part} must be a number of bytes (as 4096 or "
+                            "0x1000), not '${arg_${part}}'")
+      endif()
+      math(EXPR arg_${part} "${arg_${part}}")
+    endif()
+  endforeach()
+  if(DEFINED arg_OFFSET)
+    list(APPEND range -s ${arg_OFFSET})
+  else()
+    set(arg_OFFSET 0)
+  endif()
+  if(DEFINED arg_LENGTH)
+    list(APPEND range -l ${arg_LENGTH})
   endif()
   # Spelled as the object format spells it: .name on ELF and COFF, segment,section on Mach-O.
   if(DEFINED arg_SECTION AND NOT arg_SECTION MATCHES "^[A-Za-z0-9_.$]+(,[A-Za-z0-9_.$]+)?$")
@@ -383,11 +319,15 @@ function(tarnwell_embed target)
   elseif(NOT form STREQUAL "cpp")
     _tarnwell_embed_check(${form})
   endif()
-  # A c-array is as long as its items: it has no room for a zero the count leaves out.
-  # (The c-string array holds its literal's terminating zero already.)
+  # The converter's layout options for the text forms: a c-array's zero is an item of its
+  # own (the c-string array holds its literal's terminating zero already), and STATIC makes
+  # the bytes and their length static.
+  set(text_layout)
   if(arg_NUL AND form STREQUAL "c-array")
-    message(FATAL_ERROR "tarnwell_embed: NUL takes FORMAT incbin or c-string, and the form "
-                        "here is c-array")
+    list(APPEND text_layout --nul)
+  endif()
+  if(arg_STATIC)
+    list(APPEND text_layout --static)
   endif()
   # Names follow the C forms' rule whatever the form, so changing it renames nothing.
   set(name_form c-string)
@@ -430,11 +370,34 @@ function(tarnwell_embed target)
     endforeach()
     list(APPEND names ${name})
 
+    # A range past the end of a file that is there already stops the configuration; one made
+    # by the build is checked by the converter when it reads it.
+    if(range AND EXISTS "${file}" AND NOT IS_DIRECTORY "${file}")
+      file(SIZE "${file}" size)
+      set(fits ON)
+      if(arg_OFFSET GREATER size)
+        set(fits OFF)
+      elseif(DEFINED arg_LENGTH)
+        math(EXPR rest "${size} - ${arg_OFFSET}")
+        if(arg_LENGTH GREATER rest)
+          set(fits OFF)
+        endif()
+      endif()
+      if(NOT fits)
+        set(asked "OFFSET ${arg_OFFSET}")
+        if(DEFINED arg_LENGTH)
+          string(APPEND asked " and LENGTH ${arg_LENGTH}")
+        endif()
+        message(FATAL_ERROR "tarnwell_embed: ${asked} reach past the end of ${file}, which "
+                            "holds ${size} bytes")
+      endif()
+    endif()
+
     if(form STREQUAL "cpp")
       set(header ${folder}/${name}.h)
       add_custom_command(
         OUTPUT ${header}
-        COMMAND ${converter} -f cpp --name ${name} -o ${header} ${file}
+        COMMAND ${converter} -f cpp --name ${name} ${range} -o ${header} ${file}
         DEPENDS ${file} ${converter}
         COMMENT "Embedding ${file} as ${name}"
         VERBATIM)
@@ -442,19 +405,36 @@ function(tarnwell_embed target)
       continue()
     endif()
 
-    _tarnwell_embed_header(${folder} ${name})
-    set(source ${folder}/${name}.c)
-    if(form STREQUAL "incbin")
-      _tarnwell_embed_incbin_source(${folder} ${name} "${file}" ${align_log} "${arg_SECTION}"
-                                    ${arg_NUL})
-      set_source_files_properties(${source} PROPERTIES OBJECT_DEPENDS "${file}")
+    # STATIC: the definitions are the header, included by the files that use them.
+    if(arg_STATIC)
+      set(source ${folder}/${name}.h)
     else()
-      _tarnwell_embed_text_source(${folder} ${name} ${arg_ALIGN} "${arg_SECTION}")
+      _tarnwell_embed_header(${folder} ${name})
+      set(source ${folder}/${name}.c)
+      list(APPEND sources ${folder}/${name}.h)
+    endif()
+    if(form STREQUAL "incbin")
+      # Made by the build, from the file: the source is new whenever the file is, and the
+      # converter checks the range then. Compilers leave the file out of the dependencies
+      # they report, which this one names.
+      _tarnwell_embed_incbin_options(options ${name} "${file}" ${arg_ALIGN} "${arg_SECTION}"
+                                     "${arg_NUL}" "${range}" "${arg_STATIC}")
+      add_custom_command(
+        OUTPUT ${source}
+        COMMAND ${converter} ${options} -o ${source}
+        DEPENDS ${file} ${converter}
+        COMMENT "Embedding ${file} as ${name}"
+        VERBATIM)
+    else()
+      _tarnwell_embed_text_source(${folder} ${name} ${arg_ALIGN} "${arg_SECTION}"
+                                  "${arg_STATIC}")
       set(text ${folder}/${name}.bytes.h ${folder}/${name}.size.h)
       add_custom_command(
         OUTPUT ${text}
-        COMMAND ${converter} -f ${form} --name ${name} -o ${folder}/${name}.bytes.h ${file}
+        COMMAND ${converter} -f ${form} --name ${name} ${text_layout} ${range} -o
+                ${folder}/${name}.bytes.h ${file}
         COMMAND ${CMAKE_COMMAND} -DTARNWELL_EMBED_SIZE_OF=${file}
+                -DTARNWELL_EMBED_OFFSET=${arg_OFFSET} "-DTARNWELL_EMBED_LENGTH=${arg_LENGTH}"
                 -DTARNWELL_EMBED_SIZE_TO=${folder}/${name}.size.h -P ${_tarnwell_embed_script}
         DEPENDS ${file} ${converter}
         COMMENT "Embedding ${file} as ${name}"
@@ -462,7 +442,7 @@ function(tarnwell_embed target)
       set_source_files_properties(${source} PROPERTIES OBJECT_DEPENDS "${text}")
       list(APPEND sources ${text})
     endif()
-    list(APPEND sources ${folder}/${name}.h ${source})
+    list(APPEND sources ${source})
   endforeach()
   set_property(TARGET ${target} PROPERTY TARNWELL_EMBED_NAMES ${names})
   target_sources(${target} PRIVATE ${sources})

@@ -23,6 +23,7 @@ set(TARNWELL_CODEC_SOURCES
   encode/item_lines.cpp
   encode/item_table.cpp
   encode/text_encoder.cpp
+  forms/c_layout.cpp
   forms/declared_name.cpp
   forms/output_naming.cpp
   forms/source_forms.cpp

@@ -6,6 +6,7 @@
 
 #include "core/encode/decimal_encoding.h"
 #include "core/encode/hex_encoding.h"
+#include "core/forms/c_layout.h"
 #include "core/forms/declared_name.h"
 #include "core/platform/code_page.h"
 #include "core/text/messages.h"
@@ -112,6 +113,7 @@ TextEncoder::TextEncoder(const ConversionOptions& options, std::optional<std::ui
       prefix_(options.addPrefix && form_.takesPrefix ? ToAnsiCodePage(options.prefix)
                                                      : std::string()),
       name_(LegalName(form_.format, options.name)),
+      layout_(form_.takesLayout ? options.layout : CLayout{}),
       way_(WayFor(form_, prefix_)),
       line_(form_) {
     if (way_ == Way::Lines) {
@@ -133,14 +135,17 @@ TextEncoder::TextEncoder(const ConversionOptions& options, std::optional<std::ui
 }
 
 std::string TextEncoder::HeaderFor(std::uint64_t byteCount) const {
-    return Substitute(Substitute(form_.header, "name", name_), "count", std::to_string(byteCount));
+    return Substitute(Substitute(LaidOutHeader(form_.header, layout_), "name", name_), "count",
+                      std::to_string(byteCount));
 }
 
 std::string TextEncoder::TrailerFor(std::uint64_t byteCount) const {
     if (!lines_) return std::string(form_.trailer);
-    std::string trailer = Substitute(form_.trailer, "groups", lines_->GroupList(byteCount));
+    std::string trailer =
+        Substitute(LaidOutTrailer(form_.trailer, layout_), "groups", lines_->GroupList(byteCount));
     trailer = Substitute(Substitute(trailer, "name", name_), "count", std::to_string(byteCount));
-    return std::string(lines_->Ending(byteCount)) + trailer;
+    const bool nulItem = layout_.nul && !form_.nulAfterLast.empty() && byteCount != 0;
+    return std::string(nulItem ? form_.nulAfterLast : lines_->Ending(byteCount)) + trailer;
 }
 
 std::string TextEncoder::trailer() const {

@@ -78,6 +78,7 @@ class TextEncoder {
     const SourceForm& form_;
     std::string prefix_;
     std::string name_;
+    CLayout layout_;  // the form's own where it takes none
     Way way_;
     std::optional<std::uint64_t> statedCount_;  // in the header
     std::string header_;

@@ -399,7 +399,9 @@ constexpr std::array<SourceForm, 13> kForms = {{
      .afterLast = "\n",
      .noItems = "  0\n",
      .trailer = "};\nconst unsigned int {name}_len = {count};\n",
-     .names = {true, kCFormWords}},
+     .names = {true, kCFormWords},
+     .takesLayout = true,
+     .nulAfterLast = ",\n  0x00\n"},
     {.format = OutputFormat::Cpp,
      .option = "cpp",
      .summary = "constexpr std::array<std::uint8_t, N> NAME",
@@ -569,7 +571,8 @@ constexpr std::array<SourceForm, 13> kForms = {{
      .afterLast = "\\\n",
      .trailer = "\";\nconst unsigned int {name}_len = {count};\n",
      .groups = {.items = 19 * 210, .most = UINT32_MAX, .groupBreak = "\"\n\"\\\n"},
-     .names = {true, kCFormWords}},
+     .names = {true, kCFormWords},
+     .takesLayout = true},
 }};
 
 // Row i is the row of format i, and the last format has one: FormOf looks a row up by the

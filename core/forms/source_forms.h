@@ -97,6 +97,11 @@ struct SourceForm {
     std::string_view trailer = {};
     Groups groups = {};
     NameRules names = {};
+    // c-array and c-string: the form takes a CLayout (c_layout.h). `nulAfterLast` stands for
+    // `afterLast` when the layout asks for a zero after the bytes; empty where the text ends
+    // with one already (a string literal's) or has one where there are no items.
+    bool takesLayout = false;
+    std::string_view nulAfterLast = {};
 
     // Whether the header states the number of bytes, so that it is needed before the text.
     constexpr bool CountFirst() const { return header.find("{count}") != std::string_view::npos; }

@@ -1,9 +1,11 @@
 #include "core/job/file_conversion.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/encode/text_encoder.h"
 #include "core/job/held_input.h"
+#include "core/job/input_range.h"
 #include "core/job/text_stream.h"
 #include "core/job/whole_output.h"
 #include "core/text/messages.h"
@@ -12,16 +14,23 @@ namespace tarnwell {
 
 namespace {
 
-TextPlan PlanFor(const InputFile& input, const ConversionOptions& options,
-                 std::uint64_t inputLimit) {
+// The plan for the bytes converted: those of the options' range. A range past the end of
+// an input of known size is refused here, before the output is touched.
+TextPlan PlanFor(InputFile& input, const ConversionOptions& options, std::uint64_t inputLimit) {
     TextPlan plan;
-    if (const auto size = input.knownSize()) {
+    std::optional<std::uint64_t> size = input.knownSize();
+    if (!options.range.IsWhole()) size = InputRange(input, options.range).knownSize();
+    if (size) {
         const TextEncoder encoder(options);
         plan.leastSize = encoder.ShortestTextSize(*size);
         plan.largestSize = encoder.LargestTextSize(*size);
     }
+    // The bytes held are the whole input; the text is of the range in them.
     plan.sizeOf = [options](std::span<const std::uint8_t> bytes) {
-        return TextEncoder(options).TextSize(bytes);
+        const std::uint64_t offset = std::min<std::uint64_t>(options.range.offset, bytes.size());
+        const std::uint64_t length =
+            std::min(options.range.length.value_or(UINT64_MAX), bytes.size() - offset);
+        return TextEncoder(options).TextSize(bytes.subspan(offset, length));
     };
     plan.inputLimit = inputLimit;
     return plan;
@@ -54,6 +63,19 @@ ConversionOutcome ConvertInput(InputFile& input, const std::filesystem::path& ou
                                const ConversionOptions& options, ConversionObserver* observer,
                                std::uint64_t inputLimit, ExistingOutput existing) {
     return OutcomeOf([&] { Convert(input, outputPath, options, inputLimit, observer, existing); });
+}
+
+ConversionOutcome WriteTextFor(InputFile& input, const std::filesystem::path& outputPath,
+                               std::string_view text, ExistingOutput existing) {
+    return OutcomeOf([&] {
+        TextPlan plan;
+        plan.leastSize = text.size();
+        plan.largestSize = text.size();
+        plan.sizeOf = [size = text.size()](std::span<const std::uint8_t>) { return size; };
+        WholeOutput output(outputPath, input, plan, nullptr, existing);
+        output.Write(text);
+        output.Commit();
+    });
 }
 
 }  // namespace tarnwell

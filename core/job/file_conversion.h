@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 #include "core/forms/conversion_options.h"
 #include "core/job/conversion_observer.h"
@@ -39,6 +40,13 @@ ConversionOutcome ConvertInput(InputFile& input, const std::filesystem::path& ou
                                const ConversionOptions& options,
                                ConversionObserver* observer = nullptr,
                                std::uint64_t inputLimit = kMaxInputSize,
+                               ExistingOutput existing = ExistingOutput::Replace);
+
+// Writes `text`, made for `input` without reading its bytes (a source that names the file,
+// or declares what another source defines), at the output path whole, as a conversion
+// writes its text.
+ConversionOutcome WriteTextFor(InputFile& input, const std::filesystem::path& outputPath,
+                               std::string_view text,
                                ExistingOutput existing = ExistingOutput::Replace);
 
 }  // namespace tarnwell

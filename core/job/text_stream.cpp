@@ -6,6 +6,7 @@
 
 #include "core/encode/text_encoder.h"
 #include "core/job/held_input.h"
+#include "core/job/input_range.h"
 #include "core/platform/scratch_file.h"
 #include "core/text/messages.h"
 
@@ -101,6 +102,13 @@ void ReportProgress(ConversionObserver* observer, std::uint64_t done,
 
 void StreamText(ByteSource& input, const ConversionOptions& options, TextSink& sink,
                 std::uint64_t byteLimit, ConversionObserver* observer) {
+    if (!options.range.IsWhole()) {
+        InputRange range(input, options.range);
+        ConversionOptions whole = options;
+        whole.range = {};
+        StreamText(range, whole, sink, byteLimit, observer);
+        return;
+    }
     // A form whose header states the number of bytes cannot start its text before the end
     // of an input of unknown size (a pipe): that input is read whole first, into a file of
     // our own, or where the system has none for us, into memory.

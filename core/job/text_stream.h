@@ -37,7 +37,8 @@ void ReportProgress(ConversionObserver* observer, std::uint64_t done,
 // Raises JobStopped where `observer`, if any, asks for the stop.
 void StopIfAsked(const ConversionObserver* observer);
 
-// Reads the input to its end a chunk at a time and hands its text to `sink` as it is made,
+// Reads the input to its end (or the options' range of it, raising InputRangePastEnd where
+// that reaches past the end) a chunk at a time and hands its text to `sink` as it is made,
 // so memory stays the same whatever the input's size. Raises "Out of memory while
 // expanding memory stream" once more than `byteLimit` bytes have come.
 void StreamText(ByteSource& input, const ConversionOptions& options, TextSink& sink,

@@ -29,6 +29,8 @@ class InputFile final : public ByteSource {
     // Reads the next piece of the input into `room`: none at the end. An input of known size
     // ends there; one that ends before is a Read failure.
     std::span<const char> Next(std::span<char> room) override;
+    // A file of known size seeks past the bytes; any other input reads them.
+    std::uint64_t Skip(std::uint64_t count, std::span<char> room) override;
 
     void Close();
 

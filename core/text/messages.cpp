@@ -26,6 +26,18 @@ ConversionError FileError(const char* words, const SystemFailure& failure) {
 
 }  // namespace
 
+ConversionError RangePastEndError(const std::optional<std::filesystem::path>& path,
+                                  std::uint64_t size, std::uint64_t offset,
+                                  std::optional<std::uint64_t> length) {
+    const std::string words = length ? "Cannot read " + std::to_string(*length) +
+                                           " bytes from offset " + std::to_string(offset) + " of"
+                                     : "Cannot seek to offset " + std::to_string(offset) + " of";
+    const std::string reason =
+        "It holds " + std::to_string(size) + (size == 1 ? " byte" : " bytes");
+    if (path) return ConversionError(words, *path, reason);
+    return ConversionError(words + " \"" + kStandardInputName + "\". " + reason);
+}
+
 std::string WithClosingFullStop(std::string_view message) {
     std::string text(message);
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +31,13 @@ inline constexpr char kStandardInputName[] = "standard input";
 inline constexpr char kFileInUseDescription[] = "The file is in use by another process";
 // The reason given when a file of known size ends before it while it is read.
 inline constexpr char kEndedEarlyDescription[] = "The file became shorter while it was read";
+
+// A range of the input that reaches past its end: "Cannot read 10 bytes from offset 90 of
+// "<full path>". It holds 95 bytes", or "Cannot seek to offset 120 of ..." for a range
+// without a length. Standard input is named so where `path` is empty.
+ConversionError RangePastEndError(const std::optional<std::filesystem::path>& path,
+                                  std::uint64_t size, std::uint64_t offset,
+                                  std::optional<std::uint64_t> length);
 
 // The message as shown to the user: a full stop is added unless the message is empty or
 // already ends in a full stop or a character below it (a blank, "!", a quote, ")", ",").

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/encode/byte_formatter.h"
+#include "core/forms/source_forms.h"
 #include "core/platform/code_page.h"
 #include "support/process.h"
 #include "support/random_bytes.h"
@@ -438,6 +439,104 @@ TEST_F(CommandForms, PrintNameGivesTheNameTheConversionDeclares) {
     result = Run({"--print-name", "-f", "rust", "-N", "logo", "a.png"});
     EXPECT_EQ(result.standardOutput, "logo\n");
     EXPECT_EQ(Bash("$T --print-name -f go x.bin >&-").exitCode, 1);
+}
+
+// -s and -l as xxd takes them, from a file (a seek) and from a pipe (read past), in a form
+// that states the count first too, which reads a pipe whole before its text.
+TEST_F(CommandForms, ARangeConvertsThoseBytesFromAFileOrAPipe) {
+    struct Range {
+        std::vector<std::string> options;
+        std::size_t offset;
+        std::size_t length;
+    };
+    const std::vector<Range> ranges = {
+        {{"-s", "0", "-l", "0"}, 0, 0},
+        {{"-s", "1"}, 1, 49999},
+        {{"-s", "49999", "-l", "1"}, 49999, 1},
+        {{"-s", "0x1000", "-l", "30000"}, 4096, 30000},
+        {{"-l", "017"}, 0, 15},
+        {{"-s", "50000"}, 50000, 0},
+    };
+    for (const OutputFormat format :
+         {OutputFormat::Hex, OutputFormat::CString, OutputFormat::Cpp}) {
+        ConversionOptions options{format, false, ""};
+        options.name = "data";
+        const std::string form(FormOf(format).option);
+        for (const Range& range : ranges) {
+            const std::string expected = TextOf(bytes.substr(range.offset, range.length), options);
+            std::vector<std::string> arguments = {"-f", form};
+            if (FormOf(format).DeclaresName()) arguments.insert(arguments.end(), {"-N", "data"});
+            arguments.insert(arguments.end(), range.options.begin(), range.options.end());
+            const std::string shown = form + " " + ::testing::PrintToString(range.options);
+
+            std::vector<std::string> fromFile = arguments;
+            fromFile.insert(fromFile.end(), {"-o", "out.txt", "data.bin"});
+            const auto file = Run(fromFile);
+            EXPECT_EQ(file.exitCode, 0) << shown << ": " << file.standardError;
+            EXPECT_EQ(test::ReadFile(dir / "out.txt"), expected) << shown;
+
+            const auto pipe = Run(arguments, bytes);
+            EXPECT_EQ(pipe.exitCode, 0) << shown << ": " << pipe.standardError;
+            EXPECT_EQ(pipe.standardOutput, expected) << shown;
+        }
+    }
+}
+
+// A file converted onto itself in place (it has another link) is read whole first; the text
+// is of the range, and the room asked for is the range's text's.
+TEST_F(CommandForms, ARangeOfAFileConvertedOntoItselfInPlace) {
+    std::filesystem::create_hard_link(dir / "data.bin", dir / "link.bin");
+    const auto result = Run(
+        {"-f", "c-string", "-N", "data", "-s", "100", "-l", "4000", "-o", "data.bin", "data.bin"});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    ConversionOptions options{OutputFormat::CString, false, ""};
+    options.name = "data";
+    EXPECT_EQ(test::ReadFile(dir / "link.bin"), TextOf(bytes.substr(100, 4000), options));
+}
+
+// A range past the end is no shorter text: it fails, names the input, its size and the
+// range, and leaves the output as it was.
+TEST_F(CommandForms, ARangePastTheEndIsAnError) {
+    const std::string file = "\"" + (dir / "data.bin").string() + "\"";
+    const struct {
+        std::vector<std::string> arguments;
+        bool piped;
+        std::string message;
+    } cases[] = {
+        {{"-s", "50001", "data.bin"},
+         false,
+         "Cannot seek to offset 50001 of " + file + ". It holds 50000 bytes."},
+        {{"-f", "c-array", "-s", "49000", "-l", "1001", "-o", "out.txt", "data.bin"},
+         false,
+         "Cannot read 1001 bytes from offset 49000 of " + file + ". It holds 50000 bytes."},
+        {{"-f", "cpp", "-l", "50001", "-o", "new.txt", "data.bin"},
+         false,
+         "Cannot read 50001 bytes from offset 0 of " + file + ". It holds 50000 bytes."},
+        {{"-f", "incbin", "-s", "50001", "-o", "out.txt", "data.bin"},
+         false,
+         "Cannot seek to offset 50001 of " + file + ". It holds 50000 bytes."},
+        {{"-s", "60000", "-o", "out.txt"},
+         true,
+         "Cannot seek to offset 60000 of \"standard input\". It holds 50000 bytes."},
+        {{"-f", "cpp", "-s", "10", "-l", "49991", "-o", "out.txt"},
+         true,
+         "Cannot read 49991 bytes from offset 10 of \"standard input\". It holds 50000 bytes."},
+    };
+    for (const auto& c : cases) {
+        test::WriteFile(dir / "out.txt", "kept");
+        const auto result = Run(c.arguments, c.piped ? bytes : "");
+        const std::string shown = ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(result.exitCode, 1) << shown;
+        EXPECT_EQ(result.standardError, "tarnwell-convert: " + c.message + "\n") << shown;
+        EXPECT_EQ(test::ReadFile(dir / "out.txt"), "kept") << shown;
+        EXPECT_FALSE(std::filesystem::exists(dir / "new.txt")) << shown;
+    }
+    // The assembler reads files by their path: not a device or a pipe.
+    const auto device = Run({"-f", "incbin", "/dev/null"});
+    EXPECT_EQ(device.exitCode, 1);
+    EXPECT_EQ(device.standardError,
+              "tarnwell-convert: Cannot open file \"/dev/null\". The assembler reads a regular "
+              "file, by its path.\n");
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST(ParseCommandLine, SaysWhatDoesNotFit) {
         {{"--reverse=yes"}, "option '--reverse' doesn't allow an argument"},
         {{"-f", "oct"},
          "unknown format 'oct' (expected hex, dec, c, c-array, cpp, rust, python, go, csharp, "
-         "java, js, pascal or c-string)"},
+         "java, js, pascal, c-string, incbin or c-header)"},
         {{"-o", "x.txt", "-O", "in.bin"}, "-o and -O cannot be used together"},
         {{"-o", "-", "-O", "in.bin"}, "-o and -O cannot be used together"},
         {{"-r", "-O", "in.txt"}, "-r and -O cannot be used together: bytes have no proposed name"},
@@ -140,6 +140,52 @@ TEST(ParseCommandLine, SaysWhatDoesNotFit) {
         {{"--print-name", "-f", "c-string", "-o", "x.h", "logo.png"},
          "--print-name converts nothing: it takes no -r, -o or -O"},
         {{"-f", "rust", "-O", "-", "data"}, "'-' and 'data' would both be written to 'data.rs'"},
+        // A range of the bytes, and the layout of what the C forms declare.
+        {{"-s", "-4", "in.bin"},
+         "-s takes a number of bytes (as 4096, 0x1000 or 010000), not '-4'"},
+        {{"-l", "12k", "in.bin"},
+         "-l takes a number of bytes (as 4096, 0x1000 or 010000), not '12k'"},
+        {{"-l", "99999999999999999999", "in.bin"},
+         "-l takes a number of bytes (as 4096, 0x1000 or 010000), not '99999999999999999999'"},
+        {{"-r", "-s", "4", "in.txt"},
+         "-s and -l cannot be used with -r: they choose the bytes to convert, and -r reads text"},
+        {{"-r", "-f", "c-array", "--nul", "in.txt"},
+         "--nul cannot be used with -r: it lays out the text written"},
+        {{"-f", "cpp", "--align", "16", "in.bin"},
+         "--align cannot be used with -f cpp: only c-array or c-string lay out what they "
+         "declare"},
+        {{"--static", "in.bin"},
+         "--static cannot be used with -f hex: only c-array or c-string lay out what they "
+         "declare"},
+        {{"-f", "c-array", "--align", "3", "in.bin"},
+         "--align takes a power of two from 1 to 4096, not '3'"},
+        {{"-f", "c-array", "--align", "8192", "in.bin"},
+         "--align takes a power of two from 1 to 4096, not '8192'"},
+        {{"-f", "c-array", "--align", "0", "in.bin"},
+         "--align takes a power of two from 1 to 4096, not '0'"},
+        {{"-f", "c-string", "--section", ".data\"x", "in.bin"},
+         "'.data\"x' is no section name: letters, digits, _, . and $ (on Mach-O, "
+         "segment,section)"},
+        {{"-f", "c-string", "--section", "a,b,c", "in.bin"},
+         "'a,b,c' is no section name: letters, digits, _, . and $ (on Mach-O, segment,section)"},
+        // The forms made from the input's path.
+        {{"-f", "incbin"}, "-f incbin needs an INPUT file: the assembler reads it by its path"},
+        {{"-f", "incbin", "-r", "in.bin"},
+         "-r cannot be used with -f incbin: its text names no bytes to read back"},
+        {{"-f", "incbin", "-O", "in.bin"}, "-O cannot be used with -f incbin: give -o OUTPUT"},
+        {{"-f", "incbin", "-p", "0x", "in.bin"},
+         "-p cannot be used with -f incbin: its items are the language's"},
+        {{"-f", "incbin", "-N", "int", "in.bin"},
+         "'int' is no name the incbin form can declare: it needs an ASCII identifier that is "
+         "not a reserved word"},
+        {{"-f", "c-array", "--object-format", "elf", "in.bin"},
+         "--object-format needs -f incbin: only its text is the assembler's"},
+        {{"-f", "incbin", "--object-format", "pe", "in.bin"},
+         "unknown object format 'pe' (expected elf, coff or macho)"},
+        {{"-f", "c-header", "--static", "in.bin"},
+         "--static cannot be used with -f c-header: it declares what another source defines"},
+        {{"-f", "c-header", "-l", "3", "in.bin"},
+         "-s or -l cannot be used with -f c-header: it declares what another source defines"},
     };
     for (const auto& [arguments, message] : cases) {
         try {
@@ -166,6 +212,36 @@ TEST(ParseCommandLine, TakesEveryFormAndItsName) {
     for (const char* form :
          {"c-array", "cpp", "rust", "python", "go", "csharp", "java", "js", "pascal"})
         EXPECT_NO_THROW(ParseCommandLine({"-f", form, "-N", "logo_png", "in.png"})) << form;
+}
+
+TEST(ParseCommandLine, TakesARangeAndALayout) {
+    const CommandLine none = ParseCommandLine({"-f", "c-array", "in.bin"});
+    EXPECT_TRUE(none.range.IsWhole());
+    EXPECT_TRUE(none.layout.IsDefault());
+    EXPECT_EQ(none.pathForm, PathForm::None);
+
+    // Numbers as xxd reads them: decimal, 0x hexadecimal, 0 octal.
+    const CommandLine all = ParseCommandLine({"-f", "c-string", "-s", "0x10", "--len=010",
+                                              "--align", "4096", "--section", "__DATA,__mine",
+                                              "--nul", "--size-and-end", "--static", "in.bin"});
+    EXPECT_EQ(all.range.offset, 16u);
+    EXPECT_EQ(all.range.length, 8u);
+    EXPECT_EQ(all.layout.align, 4096u);
+    EXPECT_EQ(all.layout.section, "__DATA,__mine");
+    EXPECT_TRUE(all.layout.nul && all.layout.sizeAndEnd && all.layout.internal);
+    // A range applies to each input of -O; an empty one is a range too.
+    const CommandLine each = ParseCommandLine({"-O", "-s", "7", "-l", "0", "a.bin", "b.bin"});
+    EXPECT_EQ(each.range.offset, 7u);
+    EXPECT_EQ(each.range.length, 0u);
+
+    const CommandLine incbin = ParseCommandLine(
+        {"-f", "incbin", "--object-format", "macho", "--align", "16", "-o", "d.c", "d.bin"});
+    EXPECT_EQ(incbin.pathForm, PathForm::Incbin);
+    EXPECT_EQ(incbin.objectFormat, ObjectFormat::MachO);
+    EXPECT_EQ(DeclaredName(incbin, "d.bin"), "d_bin");
+    // A later -f takes the place of the path form.
+    EXPECT_EQ(ParseCommandLine({"-f", "c-header", "-f", "hex"}).pathForm, PathForm::None);
+    EXPECT_EQ(ParseCommandLine({"-f", "c-header", "-N", "logo"}).inputPaths, Args{"-"});
 }
 
 TEST(ParseCommandLine, TakesSeveralInputsWithDefaultOutputInOrder) {

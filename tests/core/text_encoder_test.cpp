@@ -114,5 +114,45 @@ TEST_F(TextEncoderTest, EveryTextLiesBetweenTheShortestAndTheLargestSize) {
     }
 }
 
+// What a layout adds to a C form is framing only: its text cuts like any other, and is
+// counted to the byte (an output in place is emptied for the largest count).
+TEST_F(TextEncoderTest, LaidOutTextsCutAndCountAsAnyOther) {
+    CLayout everything;
+    everything.align = 4096;
+    everything.section = ".rodata.mine";
+    everything.nul = true;
+    everything.sizeAndEnd = true;
+    everything.internal = true;
+    CLayout nul;
+    nul.nul = true;
+    const std::vector<std::vector<std::uint8_t>> inputs = {
+        {}, {0}, test::RandomBytes(12, 4), test::RandomBytes(5000, 6)};
+    for (const OutputFormat format : {OutputFormat::CArray, OutputFormat::CString}) {
+        for (const CLayout& layout : {everything, nul}) {
+            ConversionOptions options{format, false, ""};
+            options.name = "data";
+            options.layout = layout;
+            const TextEncoder encoder(options);
+            for (const auto& bytes : inputs) {
+                const std::string whole = EncodeInPieces(bytes, options, {});
+                const std::string shown = std::to_string(bytes.size()) + " bytes, format " +
+                                          std::to_string(static_cast<int>(format)) +
+                                          (layout.internal ? ", every option" : ", --nul");
+                std::vector<std::size_t> cuts;
+                for (const std::size_t cut : {1, 7, 3990, 3991})
+                    if (cut <= bytes.size()) cuts.push_back(cut);
+                EXPECT_EQ(EncodeInPieces(bytes, options, cuts), whole) << shown;
+                EXPECT_EQ(encoder.TextSize(bytes), whole.size()) << shown;
+                EXPECT_LE(encoder.ShortestTextSize(bytes.size()), whole.size()) << shown;
+                EXPECT_GE(encoder.LargestTextSize(bytes.size()), whole.size()) << shown;
+                EXPECT_NE(whole.find("const unsigned int data_len = " +
+                                     std::to_string(bytes.size()) + ";\n"),
+                          std::string::npos)
+                    << shown;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarnwell

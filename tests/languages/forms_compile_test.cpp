@@ -4,8 +4,10 @@
 // builds its four cases in one program, as its compiler is slow to start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/process.h"
@@ -147,6 +149,44 @@ TEST_F(SourceForm, CArrayCompilesAsC99AndCpp17) { CheckCForm(*this, "c-array"); 
 // GCC and Clang take any length.
 TEST_F(SourceForm, CStringCompilesAsC99AndCpp17) {
     CheckCForm(*this, "c-string", {"-Wno-overlength-strings"});
+}
+
+// Clang's every warning on the C forms, plain and laid out. Two are left: every definition
+// draws -Wmissing-variable-declarations unless its declaration comes first, as it does with
+// the header of -f c-header included; and c-string's literals pass the 4,095 characters ISO C
+// promises (-Woverlength-strings, as above).
+TEST_F(SourceForm, CFormsAreCleanUnderClangsEveryWarning) {
+    const std::vector<std::string> layouts = {"", "--size-and-end",
+                                              "--size-and-end --nul --align 64"};
+    for (const std::string form : {"c-array", "c-string"}) {
+        for (const std::string& layout : layouts) {
+            for (const Case& c : Cases()) {
+                std::vector<std::string> convert = {kProgram, "-f", form, "-N", c.name};
+                for (std::size_t start = 0; start < layout.size();) {
+                    const std::size_t end = std::min(layout.find(' ', start), layout.size());
+                    convert.push_back(layout.substr(start, end - start));
+                    start = end + 1;
+                }
+                const std::string source = c.name + ".c";
+                for (const auto& [output, arguments] :
+                     {std::pair{source, convert},
+                      std::pair{c.name + ".h", std::vector<std::string>{kProgram, "-f", "c-header",
+                                                                        "-N", c.name}}}) {
+                    std::vector<std::string> run = arguments;
+                    run.insert(run.end(), {"-o", (dir / output).string()});
+                    const ProcessResult result = RunProcess(run, c.bytes);
+                    ASSERT_EQ(result.exitCode, 0) << result.standardError;
+                }
+                SCOPED_TRACE(form + " " + layout + " " + c.name);
+                std::vector<std::string> flags = {"-std=c11", "-Weverything", "-Werror"};
+                if (form == "c-string") flags.push_back("-Wno-overlength-strings");
+                Tool(Joined(Joined({"clang"}, flags),
+                            {"-Wno-missing-variable-declarations", "-c", source, "-o", "plain.o"}));
+                Tool(Joined(Joined({"clang"}, flags),
+                            {"-include", c.name + ".h", "-c", source, "-o", "declared.o"}));
+            }
+        }
+    }
 }
 
 TEST_F(SourceForm, CppCompilesAsCpp17) {

@@ -23,12 +23,15 @@ die() {
 cp -r "$here/embed_consumer" "$work/project"
 printf 'Hello, embedded world!\n' >"$work/project/small.txt"
 : >"$work/project/empty.bin"
+head -c 10000 /dev/urandom >"$work/project/ranged.bin"
+printf 'Shared, and static: each library has its own.\n' >"$work/project/shared.txt"
 # A space and a quote in the large file's path: it is written into the generated source.
 mkdir "$work/data dir"
 large="$work/data dir/large \"1\".bin"
 head -c $((1536 * 1024 + 7)) /dev/urandom >"$large"
 # Older than any build, so that a touch later is newer than every object.
-touch -d '2001-01-01' "$work/project/small.txt" "$work/project/empty.bin" "$large"
+touch -d '2001-01-01' "$work/project/small.txt" "$work/project/empty.bin" "$large" \
+    "$work/project/ranged.bin" "$work/project/shared.txt"
 
 prefix_path=()
 [[ -n $root ]] && prefix_path=(-DCMAKE_PREFIX_PATH="$root")
@@ -45,12 +48,15 @@ build() { # BUILD [LOG]
         { cat "${2:-$1.build.log}" >&2; die "building $1 failed"; }
 }
 
-# The digests the program prints, against sha256sum's; the program first checks the
-# alignment, counts and end pointers from C and from C++, and fails if one is wrong.
+# The digests the program prints, against sha256sum's (of bytes 4,099 to 9,098 for the
+# range); the program first checks the alignment, counts and end pointers from C and from
+# C++, and the static names, and fails if one is wrong.
 check_digests() {
     local build=$1 expected
     expected=$(cd "$work/project" && sha256sum small.txt "$large" empty.bin |
-        sed "s|  $large\$|  large|")
+        sed "s|  $large\$|  large|"
+        tail -c +4100 ranged.bin | head -c 5000 | sha256sum | sed 's|  -$|  ranged|'
+        sha256sum shared.txt)
     [[ $("$build/print_sha256") == "$expected" ]] ||
         die "$build: the embedded bytes differ from the files"
 }
@@ -108,6 +114,25 @@ for format in auto c-string; do
 done
 echo "a changed file compiles its own source again, and only that one"
 
+# A range past the end of a file stops the configuration where the file is there already,
+# and the build (the converter) where the build comes to it first.
+build="$work/build-range-past-end"
+configure "$build" -G Ninja -DRANGED_LENGTH=5902 && die "a range past the end was configured"
+tr -s ' \n' '  ' <"$build.log" |
+    grep -qF "tarnwell_embed: OFFSET 4099 and LENGTH 5902 reach past the end of $work/project/ranged.bin, which holds 10000 bytes" ||
+    { cat "$build.log" >&2; die "the failure does not name the range, the file and its size"; }
+for format in "${formats[@]}"; do
+    build="$work/build-range-later-$format"
+    rm -f "$work/later.bin"
+    configure "$build" -G Ninja -DEMBED_FORMAT="$format" -DRANGED_FILE="$work/later.bin" ||
+        { cat "$build.log" >&2; die "configuring with a file the build makes failed"; }
+    head -c 9000 /dev/urandom >"$work/later.bin"
+    cmake --build "$build" >"$build.build.log" 2>&1 && die "$format: a range past the end was built"
+    grep -qF "Cannot read 5000 bytes from offset 4099 of \"$work/later.bin\". It holds 9000 bytes." \
+        "$build.build.log" || { cat "$build.build.log" >&2; die "$format: the build's failure does not name the range"; }
+done
+echo "a range past the end stops the configuration, or the build where the file comes later"
+
 # The paths are in the sources only; the stack stays non-executable; the bytes have their
 # own section, and are at the alignment asked for in the object already.
 for build in "$work/build-Ninja-auto" "$work/build-Ninja-incbin" ""; do
@@ -161,8 +186,8 @@ exec gcc "$@"
 COMPILER
 chmod +x "$work/compilers/cc-without-incbin"
 ln -s cc-without-incbin "$work/compilers/cc-without-strings"
-# small.txt's zero takes a form with room for it: not c-array.
-for case in cc-without-incbin:c-string:ON cc-without-strings:c-array:OFF; do
+# small.txt's zero: the literal's own in c-string, an item of its own in c-array.
+for case in cc-without-incbin:c-string:ON cc-without-strings:c-array:ON; do
     IFS=: read -r compiler form nul <<<"$case"
     build="$work/build-$compiler"
     CC="$work/compilers/$compiler" configure "$build" -G Ninja -DEMBED_NUL=$nul ||
@@ -192,11 +217,7 @@ CC="$work/compilers/cc-without-strings" configure "$build-c-string" -G Ninja \
     -DEMBED_FORMAT=c-string -DEMBED_NUL=OFF && die "FORMAT c-string was configured with cc-without-strings"
 tr -s ' \n' '  ' <"$build-c-string.log" | grep -q 'FORMAT c-string: .* 20,000 bytes' ||
     { cat "$build-c-string.log" >&2; die "the failure does not name c-string"; }
-CC="$work/compilers/cc-without-strings" configure "$build-nul" -G Ninja &&
-    die "NUL was configured with c-array"
-tr -s ' \n' '  ' <"$build-nul.log" | grep -q 'NUL takes FORMAT incbin or c-string' ||
-    { cat "$build-nul.log" >&2; die "the failure does not name NUL"; }
-echo "a section of one's own and a zero after the bytes, in incbin and c-string; NUL refused for c-array"
+echo "a section of one's own, and a zero after the bytes in incbin, c-string and c-array"
 
 # The MinGW cross build (scripts/deps/windows.txt) spells the assembler's form for COFF.
 toolchain="$here/../../cmake/toolchains/mingw-w64-x86_64.cmake"

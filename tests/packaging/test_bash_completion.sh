@@ -8,22 +8,30 @@ mkdir images
 touch input.bin logo.png "with blank.bin"
 
 # want                                           words, the last one being completed
-check "--default-output|--format=|--help|--name=|--no-clobber|--output=|--prefix=|--print-name|--reverse|--version|-N|-O|-f|-n|-o|-p|-r" \
+check "--align=|--default-output|--format=|--help|--len=|--name=|--no-clobber|--nul|--object-format=|--output=|--prefix=|--print-name|--reverse|--section=|--seek=|--size-and-end|--static|--version|-N|-O|-f|-l|-n|-o|-p|-r|-s" \
                                                 tarnwell-convert -
-check "--default-output|--format=|--help|--name=|--no-clobber|--output=|--prefix=|--print-name|--reverse|--version" \
+check "--align=|--default-output|--format=|--help|--len=|--name=|--no-clobber|--nul|--object-format=|--output=|--prefix=|--print-name|--reverse|--section=|--seek=|--size-and-end|--static|--version" \
                                                 tarnwell-convert --
 check "--default-output"                        tarnwell-convert --d
 check "--format="                               tarnwell-convert --f
-check "c|c-array|c-string|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+check "c|c-array|c-header|c-string|cpp|csharp|dec|go|hex|incbin|java|js|pascal|python|rust" \
                                                 tarnwell-convert -f ""
 check "dec"                                     tarnwell-convert --format d
 # "=" as a word break (bash's default) and without it.
-check "c|c-array|c-string|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+check "c|c-array|c-header|c-string|cpp|csharp|dec|go|hex|incbin|java|js|pascal|python|rust" \
                                                 tarnwell-convert --format = ""
 check "hex"                                     tarnwell-convert --format = h
 check "--format=hex"                            tarnwell-convert --format=h
 check ""                                        tarnwell-convert -p ""
 check ""                                        tarnwell-convert --prefix = ""
+# Numbers and section names: nothing to offer, and no file names either.
+check ""                                        tarnwell-convert -s ""
+check ""                                        tarnwell-convert -f c-array -Ol ""
+check ""                                        tarnwell-convert --align = ""
+check ""                                        tarnwell-convert --section=""
+check "--section="                              tarnwell-convert --sec
+check "coff|elf|macho"                          tarnwell-convert -f incbin --object-format ""
+check "--object-format=macho"                   tarnwell-convert --object-format=m
 check "images|input.bin"                        tarnwell-convert -o i
 check "with blank.bin"                          tarnwell-convert -f dec -o w
 check "images|input.bin"                        tarnwell-convert -O i
@@ -33,20 +41,20 @@ check "--reverse"                               tarnwell-convert --r
 check "logo.png"                                tarnwell-convert -O input.bin l
 check "images|input.bin"                        tarnwell-convert -r -f c -o out.bin i
 # Shortened long options and bundled short ones, as getopt_long takes them.
-check "c|c-array|c-string|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+check "c|c-array|c-header|c-string|cpp|csharp|dec|go|hex|incbin|java|js|pascal|python|rust" \
                                                 tarnwell-convert -Of ""
 check "dec"                                     tarnwell-convert -rnf d
-check "c|c-array|c-string|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+check "c|c-array|c-header|c-string|cpp|csharp|dec|go|hex|incbin|java|js|pascal|python|rust" \
                                                 tarnwell-convert --form = ""
 check "--form=dec"                              tarnwell-convert --form=d
-check "c|c-array|c-string|cpp|csharp|dec|go|hex|java|js|pascal|python|rust" \
+check "c|c-array|c-header|c-string|cpp|csharp|dec|go|hex|incbin|java|js|pascal|python|rust" \
                                                 tarnwell-convert --fo ""
 check "images|input.bin"                        tarnwell-convert -no i
 check "images|input.bin"                        tarnwell-convert --out = i
 check ""                                        tarnwell-convert -rp ""
-check "--name=|--no-clobber"                    tarnwell-convert --n
+check "--name=|--no-clobber|--nul"              tarnwell-convert --n
 check "--no-clobber"                            tarnwell-convert --no
-check "c|c-array|c-string|cpp|csharp"         tarnwell-convert -f c
+check "c|c-array|c-header|c-string|cpp|csharp" tarnwell-convert -f c
 check ""                                        tarnwell-convert -f rust -N ""
 check ""                                        tarnwell-convert -f rust --na = ""
 

@@ -100,4 +100,13 @@ std::span<const char> InputFile::Next(std::span<char> room) {
     }
 }
 
+std::uint64_t InputFile::Skip(std::uint64_t count, std::span<char> room) {
+    if (!knownSize_) return ByteSource::Skip(count, room);
+    const std::uint64_t skipped = std::min(count, *knownSize_ - consumed_);
+    if (skipped != 0 && lseek(Fd(fd_), static_cast<off_t>(skipped), SEEK_CUR) < 0)
+        throw SystemFailure(FailedStep::Read, std::nullopt, errno);
+    consumed_ += skipped;
+    return skipped;
+}
+
 }  // namespace tarnwell

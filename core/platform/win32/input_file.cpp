@@ -1,5 +1,6 @@
 #include "core/platform/input_file.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/platform/system_failure.h"
@@ -82,6 +83,17 @@ std::span<const char> InputFile::Next(std::span<char> room) {
     if (got == 0 && knownSize_) throw SystemFailure::EndedEarly(FailedStep::Read);
     consumed_ += got;
     return room.first(got);
+}
+
+std::uint64_t InputFile::Skip(std::uint64_t count, std::span<char> room) {
+    if (!knownSize_) return ByteSource::Skip(count, room);
+    const std::uint64_t skipped = std::min(count, *knownSize_ - consumed_);
+    LARGE_INTEGER distance{};
+    distance.QuadPart = static_cast<LONGLONG>(skipped);
+    if (skipped != 0 && !SetFilePointerEx(Handle(fd_), distance, nullptr, FILE_CURRENT))
+        throw SystemFailure(FailedStep::Read, std::nullopt, static_cast<int>(GetLastError()));
+    consumed_ += skipped;
+    return skipped;
 }
 
 }  // namespace tarnwell

@@ -15,7 +15,12 @@ struct embedded_file {
     const size_t* length;
 };
 
-extern const struct embedded_file embedded_files[3];
+extern const struct embedded_file embedded_files[4];
+
+/* The bytes of shared.txt that two libraries embed, each under the name "shared" and with
+   internal linkage, and their count; NULL where the counts or the end are wrong. */
+const unsigned char* shared_one(size_t* size);
+const unsigned char* shared_two(size_t* size);
 
 /* What is wrong with the layout the headers promise (alignment, counts, end), as seen from
    C and from C++; NULL when nothing is. */

@@ -1,8 +1,10 @@
 #include <stdint.h>
+#include <string.h>
 
 #include "embedded.h"
 #include "empty_bin.h"
 #include "large.h"
+#include "ranged.h"
 #include "small_txt.h"
 
 const char* embedded_layout_problem(void) {
@@ -15,6 +17,17 @@ const char* embedded_layout_problem(void) {
     if (small_txt_end != small_txt + small_txt_size || large_end != large + large_size ||
         empty_bin_end != empty_bin)
         return "an _end is not one past the last byte";
+    if (ranged_len != ranged_size || ranged_end != ranged + ranged_size)
+        return "ranged's count or end is wrong";
+    {
+        size_t one_size = 0, two_size = 0;
+        const unsigned char* one = shared_one(&one_size);
+        const unsigned char* two = shared_two(&two_size);
+        if (!one || !two) return "a static shared has wrong counts or a wrong end";
+        if (one == two) return "the two static shareds are one";
+        if (two_size + 7 != one_size || memcmp(one + 7, two, two_size) != 0)
+            return "the second static shared is not the first from its eighth byte";
+    }
 #ifdef EMBED_NUL
     if (*small_txt_end != 0) return "small_txt is not followed by a zero";
 #endif
