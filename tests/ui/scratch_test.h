@@ -23,6 +23,10 @@ class ScratchTest : public ::testing::Test {
         // As the window shows a path: with "\" on Windows.
         return QDir::toNativeSeparators(name.isEmpty() ? folder : folder + '/' + name);
     }
+    // The same as Qt gives it, and its dialogs: with "/" everywhere.
+    QString QtPath(const QString& name = {}) const {
+        return QDir::fromNativeSeparators(Path(name));
+    }
 
     test::TempDir scratch;
 };

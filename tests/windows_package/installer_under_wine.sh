@@ -23,8 +23,12 @@ stop_wine() { "$root/scripts/windows/wine.sh" --prefix "$prefix_dir" --stop; }
 trap 'stop_wine; session_cleanup' EXIT
 
 # `reg query` prints the key and its values, or fails when there is no such key.
+# A key's unnamed value, "(Default)", is asked for with /ve: Wine's reg finds no value of
+# that name.
 reg_value() {
-    wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+    local which=(/v "$2")
+    [[ $2 != '(Default)' ]] || which=(/ve)
+    wine reg query "$1" "${which[@]}" 2>/dev/null | tr -d '\r' |
         awk -v name="$2" '$1 == name { sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]+/, ""); print }'
 }
 key_exists() { wine reg query "$1" >/dev/null 2>&1; }
