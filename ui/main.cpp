@@ -21,9 +21,14 @@ using namespace tarnwell::ui;
     std::_Exit(1);
 }
 
+// On Windows every session has its desktop, and Qt's windows platform takes it.
 bool displayNamed() {
+#ifdef _WIN32
+    return true;
+#else
     return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
            std::getenv("QT_QPA_PLATFORM") != nullptr;
+#endif
 }
 
 QtMessageHandler qtMessageHandler = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include "core/forms/output_naming.h"
 #include "ui/build_settings.h"
+#include "ui/glyphs.h"
 #include "ui/group_box_style.h"
 #include "ui/handler_guard.h"
 #include "ui/keyboard_navigation.h"
@@ -28,9 +30,26 @@ namespace {
 // in the system (a pipe nobody writes to) takes longer, and the program ends without it.
 constexpr int kCloseWaitMilliseconds = 1500;
 
-// File names travel to the core as the system's own bytes.
+// File names travel to the core as the system's own: bytes on POSIX, whatever they hold;
+// UTF-16 on Windows, where the 8-bit form is the ANSI code page and would lose any letter
+// outside it.
 std::filesystem::path nativePath(const QString& path) {
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
     return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// The output's name is made from the input's by the core, which splits a path as bytes.
+// Windows hands it UTF-8 for the same reason as above.
+QString defaultOutputName(const QString& inputPath, OutputFormat format) {
+#ifdef _WIN32
+    return QString::fromStdString(DefaultOutputFileName(inputPath.toStdString(), format));
+#else
+    return QFile::decodeName(
+        DefaultOutputFileName(QFile::encodeName(inputPath).toStdString(), format).c_str());
+#endif
 }
 
 // The path of the first local file among dropped data; empty if there is none.
@@ -70,6 +89,9 @@ QString outputFolderFor(const QString& inputPath) {
 MainWindow::MainWindow(UserInteraction& interaction, QWidget* parent)
     : QWidget(parent), interaction_(interaction) {
     ui_.setupUi(this);
+    ui_.browseButton->setIcon(glyphIcon("folder"));
+    ui_.aboutButton->setIcon(glyphIcon("information"));
+    ui_.convertButton->setIcon(glyphIcon("gear-play"));
     setWindowTitle(WindowTexts::windowCaption());
 
     // A fixed single border with a system menu and a minimise button, but no maximise button.
@@ -117,7 +139,10 @@ MainWindow::MainWindow(UserInteraction& interaction, QWidget* parent)
     ui_.inputPathEdit->setFocus();
 }
 
-void MainWindow::setInputPath(const QString& path) { ui_.inputPathEdit->setText(path); }
+void MainWindow::setInputPath(const QString& path) {
+    // Qt hands paths over with "/"; a Windows user reads and types them with "\".
+    ui_.inputPathEdit->setText(QDir::toNativeSeparators(path));
+}
 
 ConversionOptions MainWindow::options() const {
     ConversionOptions options;
@@ -151,7 +176,7 @@ void MainWindow::browse() {
             openDialog_.folder = lastInputFolder();
         }
         if (interaction_.executeFileDialog(this, openDialog_)) {
-            ui_.inputPathEdit->setText(openDialog_.fileName);
+            setInputPath(openDialog_.fileName);
             rememberInputFolder(openDialog_.fileName);
         }
     });
@@ -166,8 +191,7 @@ void MainWindow::startConversion() {
     const QString inputPath = ui_.inputPathEdit->text();
     const ConversionOptions chosen = options();
     saveDialog_.folder = outputFolderFor(inputPath);
-    saveDialog_.fileName = QFile::decodeName(
-        DefaultOutputFileName(QFile::encodeName(inputPath).toStdString(), chosen.format).c_str());
+    saveDialog_.fileName = defaultOutputName(inputPath, chosen.format);
     if (!interaction_.executeFileDialog(this, saveDialog_)) {
         return;
     }
@@ -285,7 +309,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
     if (path.isEmpty()) {
         return;
     }
-    ui_.inputPathEdit->setText(path);
+    setInputPath(path);
     // Copy, so that the source never deletes a file it offered to move.
     event->setDropAction(Qt::CopyAction);
     event->accept();

@@ -69,11 +69,13 @@ void rememberOutputFolder(const QString& path) { keepFolderOf(kOutputFolderKey, 
 void waitForSavedSettings() { savingThread().waitForDone(); }
 
 void removeStaleSettingsLock() {
+#ifndef _WIN32  // Windows keeps the settings in the registry, which takes no lock file.
     // Qt's lock takes the place of one whose process is gone, and its unlock removes the file.
     QLockFile lock(QSettings().fileName() + ".lock");
     if (lock.tryLock(0)) {
         lock.unlock();
     }
+#endif
 }
 
 }  // namespace tarnwell::ui

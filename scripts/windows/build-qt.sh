@@ -4,6 +4,8 @@
 # the windows, offscreen and minimal platform plugins and the windowsvista style.
 #
 #   bash scripts/windows/build-qt.sh          # prints the Qt folder on its last line
+#   bash scripts/windows/build-qt.sh --cached # the same where the cache is current, else
+#                                             # fails at once without building
 #
 # The cache is $TARNWELL_CACHE_DIR (default /var/cache/tarnwell-converter); the Qt lands in
 # qt-<version>-x86_64-w64-mingw32 there. A finished build leaves a stamp, written last,
@@ -119,6 +121,10 @@ if stamp_is_current; then
     say "up to date: $(head -n 1 "$dest/$stamp_name") in $dest"
     echo "$dest"
     exit 0
+fi
+if [[ ${1:-} == --cached ]]; then
+    say "no current Qt for $triple in $cache"
+    exit 1
 fi
 
 mkdir -p "$cache"

@@ -4,7 +4,14 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <cerrno>
 #include <optional>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "core/platform/system_failure.h"
 
 #include "support/temp_dir.h"
 #include "window_fixture.h"
@@ -13,6 +20,23 @@ namespace tarnwell::ui {
 namespace {
 
 using MessageShown = ScriptedInteraction::MessageShown;
+
+// The system's reasons, as the window shows them: Linux has one for a missing file and a
+// missing folder, Windows one each.
+QString NoSuchFile() {
+#ifdef _WIN32
+    return QString::fromStdString(SystemErrorDescription(ERROR_FILE_NOT_FOUND));
+#else
+    return QString::fromStdString(SystemErrorDescription(ENOENT));
+#endif
+}
+QString NoSuchFolder() {
+#ifdef _WIN32
+    return QString::fromStdString(SystemErrorDescription(ERROR_PATH_NOT_FOUND));
+#else
+    return QString::fromStdString(SystemErrorDescription(ENOENT));
+#endif
+}
 
 class Commands : public WindowTest {
   protected:
@@ -60,14 +84,14 @@ struct ProposalCase {
     const char* radio;
     QString input;
     QString proposed;
-    QString folder;  // with no output remembered: the input's, where it exists
+    QString folder;  // with no output remembered: the input's, where it exists, as Qt writes it
 };
 
 TEST_F(Commands, CancelledSaveDialogTouchesNothingAndShowsNothing) {
     const std::vector<ProposalCase> cases = {
         {"hexRadio", "", "Hex_.txt", ""},
-        {"decRadio", Path("logo.png"), "Dec_logo.txt", Path()},
-        {"cArrayRadio", Path("archive.tar.gz"), "C_ByteArray_archive.tar.txt", Path()},
+        {"decRadio", Path("logo.png"), "Dec_logo.txt", QtPath()},
+        {"cArrayRadio", Path("archive.tar.gz"), "C_ByteArray_archive.tar.txt", QtPath()},
         // A folder that does not exist: the working folder, as before.
         {"hexRadio", "/no such folder/logo.png", "Hex_logo.txt", ""},
     };
@@ -158,7 +182,7 @@ TEST_F(Commands, MissingInputShowsTheOpenErrorWithTheAbsolutePath) {
     WaitForConversion();
     QDir::setCurrent(before);
 
-    ExpectErrorBox("Cannot open file \"" + Path("missing.bin") + "\". No such file or directory.");
+    ExpectErrorBox("Cannot open file \"" + Path("missing.bin") + "\". " + NoSuchFile() + ".");
     EXPECT_EQ(test::ReadFile(scratch / "out.txt"), "keep me");
 
     // The window goes on as it was.
@@ -175,7 +199,7 @@ TEST_F(Commands, EmptyInputPathProposesHexAndFailsToOpen) {
     Click(ui.convertButton);
     WaitForConversion();
     EXPECT_EQ(user.dialogs.at(0).dialog.fileName, "Hex_.txt");
-    ExpectErrorBox("Cannot open file \"\". No such file or directory.");
+    ExpectErrorBox("Cannot open file \"\". " + NoSuchFolder() + ".");
     EXPECT_FALSE(QFile::exists(Path("Hex_.txt")));
 }
 
@@ -185,8 +209,8 @@ TEST_F(Commands, OutputInAMissingFolderShowsTheCreateError) {
     user.fileAnswers = {Path("no such folder/out.txt")};
     Click(ui.convertButton);
     WaitForConversion();
-    ExpectErrorBox("Cannot create file \"" + Path("no such folder/out.txt") +
-                   "\". No such file or directory.");
+    ExpectErrorBox("Cannot create file \"" + Path("no such folder/out.txt") + "\". " +
+                   NoSuchFolder() + ".");
 }
 
 QString ExpectedAboutText() {
@@ -243,13 +267,13 @@ TEST_F(Commands, DroppedFileSetsTheInputPathOnly) {
     ui.prefixEdit->setText("0x");
     EXPECT_TRUE(Drop(&form, {QUrl::fromLocalFile("/srv/some file.bin"),
                              QUrl::fromLocalFile("/srv/second.bin")}));
-    EXPECT_EQ(ui.inputPathEdit->text(), "/srv/some file.bin");
+    EXPECT_EQ(ui.inputPathEdit->text(), QDir::toNativeSeparators("/srv/some file.bin"));
     EXPECT_TRUE(ui.decRadio->isChecked());
     EXPECT_TRUE(ui.prefixCheckBox->isChecked());
     EXPECT_EQ(ui.prefixEdit->text(), "0x");
 
     EXPECT_FALSE(Drop(&form, {QUrl("https://vellicor.example/file.bin")}));
-    EXPECT_EQ(ui.inputPathEdit->text(), "/srv/some file.bin");
+    EXPECT_EQ(ui.inputPathEdit->text(), QDir::toNativeSeparators("/srv/some file.bin"));
 
     // The edit boxes leave drops to the window rather than inserting the text.
     EXPECT_FALSE(ui.prefixEdit->acceptDrops());

@@ -70,7 +70,7 @@ TEST_F(DesktopDialogs, OpenDialogAcceptsAFileThatDoesNotExistInAFolderThatDoesNo
     });
     EXPECT_TRUE(desktop.executeFileDialog(nullptr, dialog));
     EXPECT_FALSE(asked);
-    EXPECT_EQ(dialog.fileName, missing);
+    EXPECT_EQ(dialog.fileName, QDir::fromNativeSeparators(missing));
     EXPECT_EQ(title, "Open");  // Qt's default title
 }
 
@@ -85,7 +85,7 @@ TEST_F(DesktopDialogs, DialogOpensWithTheNameLastConfirmed) {
     });
     EXPECT_TRUE(desktop.executeFileDialog(nullptr, dialog));
     EXPECT_EQ(filledIn, "picked before.bin");
-    EXPECT_EQ(dialog.fileName, Path("picked before.bin"));
+    EXPECT_EQ(dialog.fileName, QtPath("picked before.bin"));
 }
 
 TEST_F(DesktopDialogs, NameInAFolderThatDoesNotExistComesBackWhole) {
@@ -94,7 +94,7 @@ TEST_F(DesktopDialogs, NameInAFolderThatDoesNotExistComesBackWhole) {
     WhenShown<QFileDialog>(
         [&](QFileDialog* shown) { QTest::keyClick(NameField(shown), Qt::Key_Return); });
     EXPECT_TRUE(desktop.executeFileDialog(nullptr, dialog));
-    EXPECT_EQ(dialog.fileName, Path("no folder/deeper/x.bin"));
+    EXPECT_EQ(dialog.fileName, QtPath("no folder/deeper/x.bin"));
 }
 
 TEST_F(DesktopDialogs, DialogOpensInItsFolderWhenTheNameHoldsNone) {
@@ -111,9 +111,9 @@ TEST_F(DesktopDialogs, DialogOpensInItsFolderWhenTheNameHoldsNone) {
         QTest::keyClick(NameField(shown), Qt::Key_Return);
     });
     EXPECT_TRUE(desktop.executeFileDialog(nullptr, save));
-    EXPECT_EQ(shownFolder, folder);
+    EXPECT_EQ(shownFolder, QtPath("outputs"));
     EXPECT_EQ(filledIn, "Hex_in.txt");
-    EXPECT_EQ(save.fileName, Path("outputs/Hex_in.txt"));
+    EXPECT_EQ(save.fileName, QtPath("outputs/Hex_in.txt"));
 
     FileDialog open(FileDialog::Kind::Open);
     open.folder = folder;
@@ -122,7 +122,7 @@ TEST_F(DesktopDialogs, DialogOpensInItsFolderWhenTheNameHoldsNone) {
         shown->reject();
     });
     EXPECT_FALSE(desktop.executeFileDialog(nullptr, open));
-    EXPECT_EQ(shownFolder, folder);
+    EXPECT_EQ(shownFolder, QtPath("outputs"));
 }
 
 TEST_F(DesktopDialogs, CancelLeavesTheNameAsItWas) {
@@ -151,7 +151,7 @@ TEST_F(DesktopDialogs, SaveDialogReplacesWithoutAskingAndAddsNoExtension) {
         });
         EXPECT_TRUE(desktop.executeFileDialog(nullptr, dialog));
         EXPECT_FALSE(asked);
-        EXPECT_EQ(dialog.fileName, Path(name));
+        EXPECT_EQ(dialog.fileName, QtPath(name));
         EXPECT_EQ(title, "Choose where to save output file");
     }
 }

@@ -5,7 +5,6 @@
 #include <QImage>
 
 #include "scratch_test.h"
-#include "support/temp_dir.h"
 #include "ui/glyph_button.h"
 
 namespace tarnwell::ui {
@@ -16,11 +15,16 @@ bool IsMarker(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 6
 class GlyphButtonTest : public ScratchTest {
   protected:
     void SetUp() override {
-        // A solid red square: every one of its pixels can be found again.
-        test::WriteFile(scratch / "marker.svg",
-                        R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">)"
-                        R"(<rect width="16" height="16" fill="#ff0000"/></svg>)");
-        marker = QIcon(Path("marker.svg"));
+        // A solid red square, as pictures at one and two times the size, as the Windows
+        // build's glyphs come (a Qt without its SVG module reads no SVG): every one of its
+        // pixels can be found again.
+        for (const int side : {16, 32}) {
+            QImage square(side, side, QImage::Format_ARGB32);
+            square.fill(QColor(255, 0, 0));
+            const QString path = Path(QString("marker-%1.png").arg(side));
+            ASSERT_TRUE(square.save(path, "PNG"));
+            marker.addFile(path);
+        }
     }
 
     // The button as it appears on the screen, one pixel per device pixel.
