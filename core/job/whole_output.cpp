@@ -81,7 +81,6 @@ std::uint64_t WholeOutput::HoldInput(const TextPlan& plan) {
     // room checked is that of the longest text they can make.
     const std::optional<std::uint64_t> size = input_.knownSize();
     if (size) {
-        CheckKnownSizeWithin(input_, plan.inputLimit);
         std::optional<ScratchFile> scratch = ScratchFile::Create();
         if (scratch && scratch->HasRoomFor(*size)) {
             SpoolInput(input_, *scratch, plan.inputLimit);
