@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <vector>
 
 #include "core/encode/text_encoder.h"
 #include "core/job/held_input.h"
 #include "core/job/input_range.h"
+#include "core/job/write_behind.h"
 #include "core/platform/scratch_file.h"
 #include "core/text/messages.h"
 
@@ -22,19 +24,27 @@ constexpr std::size_t kLargestChunkText = 8 << 20;
 
 constexpr std::size_t kSmallestFileChunkBytes = 4 << 10;
 
-// The encoder with a buffer for one chunk's text. The header goes out with the first
-// chunk's text rather than in a write of its own.
+// An input shorter than this is written on the job's own thread: starting a writer costs
+// more than it saves in a short run.
+constexpr std::uint64_t kWrittenBehindFrom = 1 << 20;
+
+// The encoder with a buffer for one chunk's text, or two where the text is written behind:
+// one is written while the next chunk's text is made in the other. The header goes out with
+// the first chunk's text rather than in a write of its own.
 class ChunkEncoder {
   public:
     // Takes at most `largestChunk` bytes a step; `byteCount` is the input's size where known.
     ChunkEncoder(const ConversionOptions& options, std::optional<std::uint64_t> byteCount,
-                 std::uint64_t largestChunk)
+                 std::uint64_t largestChunk, bool writtenBehind)
         : encoder_(options, byteCount) {
         chunkBytes_ =
             static_cast<std::size_t>(std::clamp<std::uint64_t>(largestChunk, 1, kChunkBytes));
         while (chunkBytes_ > 1 && encoder_.RoomFor(chunkBytes_) > kLargestChunkText)
             chunkBytes_ /= 2;
-        text_.resize(encoder_.header().size() + encoder_.RoomFor(chunkBytes_));
+        // Left uncleared: a short run would spend longer clearing them than encoding.
+        const std::size_t room = encoder_.header().size() + encoder_.RoomFor(chunkBytes_);
+        texts_[0].reset(new char[room]);
+        if (writtenBehind) texts_[1].reset(new char[room]);
         pendingHeader_ = encoder_.header();
     }
 
@@ -52,23 +62,31 @@ class ChunkEncoder {
   private:
     // Where the next text goes: after the header, while that has not gone out yet.
     char* Start() {
-        char* out = std::copy(pendingHeader_.begin(), pendingHeader_.end(), text_.data());
+        char* out = std::copy(pendingHeader_.begin(), pendingHeader_.end(), text());
         pendingHeader_ = {};
         return out;
     }
 
+    char* text() { return texts_[current_].get(); }
+
     void Send(const char* end, TextSink& sink) {
-        if (end != text_.data())
-            sink.Write({text_.data(), static_cast<std::size_t>(end - text_.data())});
+        if (end == text()) return;
+        sink.Write({text(), static_cast<std::size_t>(end - text())});
+        if (texts_[1]) current_ ^= 1;
     }
 
     TextEncoder encoder_;
     std::size_t chunkBytes_;
     // Working memory of a few megabytes at most: only inputs held whole are checked
     // against the memory the system has available.
-    std::vector<char> text_;
+    std::unique_ptr<char[]> texts_[2];
+    int current_ = 0;
     std::string_view pendingHeader_;
 };
+
+bool WorthWritingBehind(std::optional<std::uint64_t> size) {
+    return !size || *size >= kWrittenBehindFrom;
+}
 
 }  // namespace
 
@@ -124,16 +142,24 @@ void StreamText(ByteSource& input, const ConversionOptions& options, TextSink& s
         return;
     }
     const std::optional<std::uint64_t> size = input.knownSize();
-    ChunkEncoder encoder(options, size, ChunkBytesFor(size, kChunkBytes));
-    std::vector<char> room(encoder.chunkBytes());
+    const bool writtenBehind = WorthWritingBehind(size);
+    ChunkEncoder encoder(options, size, ChunkBytesFor(size, kChunkBytes), writtenBehind);
+    // Made after the encoder, it goes first: the text under way is written before its
+    // buffer goes.
+    std::optional<WriteBehind> behind;
+    if (writtenBehind) behind.emplace(sink);
+    TextSink& out = behind ? static_cast<TextSink&>(*behind) : sink;
+    const std::unique_ptr<char[]> room(new char[encoder.chunkBytes()]);
+    const std::span<char> chunk(room.get(), encoder.chunkBytes());
     std::uint64_t total = 0;
-    for (std::span<const char> bytes; !(bytes = input.Next(room)).empty();) {
+    for (std::span<const char> bytes; !(bytes = input.Next(chunk)).empty();) {
         total += bytes.size();
         if (total > byteLimit) throw ConversionError(kInputTooLargeMessage);
-        encoder.Encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, sink);
+        encoder.Encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, out);
         ReportProgress(observer, total, size);
     }
-    encoder.Finish(sink);
+    encoder.Finish(out);
+    if (behind) behind->Finish();
 }
 
 void StreamText(std::span<const std::uint8_t> bytes, const ConversionOptions& options,

@@ -1,8 +1,6 @@
 #include "core/platform/pending_output.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/posix/ending_signals.h"
 #include "core/platform/posix/file_writing.h"
 #include "core/platform/posix/system_handle.h"
 #include "core/platform/system_failure.h"
@@ -59,25 +58,6 @@ std::string AsideName(const std::string& outputName, unsigned attempt, long name
     const std::string named = "." + outputName + mark;
     return nameMax < 0 || named.size() <= static_cast<std::size_t>(nameMax) ? named : mark;
 }
-
-// Holds off, on this thread, the signals that end a program by default and that a user or a
-// closed pipe sends, while the object lives; they come once it is gone.
-class EndingSignalsHeldOff {
-  public:
-    EndingSignalsHeldOff() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE})
-            sigaddset(&ending, signal);
-        pthread_sigmask(SIG_BLOCK, &ending, &previous_);
-    }
-    ~EndingSignalsHeldOff() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    EndingSignalsHeldOff(const EndingSignalsHeldOff&) = delete;
-    EndingSignalsHeldOff& operator=(const EndingSignalsHeldOff&) = delete;
-
-  private:
-    sigset_t previous_;
-};
 
 // Programs that watch the folder wait for a file to be closed after writing under its own
 // name, which a file linked whole never is: open and close it once for them.
