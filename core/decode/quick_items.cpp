@@ -119,14 +119,20 @@ const char* ReadPlainHexSimd128(const char* text, const char* end, std::uint8_t*
 }
 #endif
 
-// Java's "-0x01" for 255: false where the five characters at `at` are not such a byte.
-inline bool ReadNegativeHex(const char* at, unsigned& byte) {
+// A signed byte below zero, as this program writes it ("-1") or wrote it before ("-0x01"):
+// the character after it, or null where it is not such a byte. Reads five characters.
+inline const char* ReadNegativeByte(const char* at, unsigned& byte) {
+    if (at[0] != '-') return nullptr;
     unsigned magnitude;
-    if (at[0] != '-' || at[1] != '0' || (at[2] | 0x20) != 'x' || !ReadHexPair(at + 3, magnitude) ||
-        magnitude == 0 || magnitude > 128)
-        return false;
+    if (at[1] == '0' && (at[2] | 0x20) == 'x') {
+        if (!ReadHexPair(at + 3, magnitude)) return nullptr;
+        at += 5;
+    } else if (!(at = ReadDecimalByte(at + 1, magnitude))) {
+        return nullptr;
+    }
+    if (magnitude == 0 || magnitude > 128) return nullptr;
     byte = 256 - magnitude;
-    return true;
+    return at;
 }
 
 }  // namespace
@@ -181,9 +187,7 @@ const char* ReadSourceItems(std::string_view prefix, QuickSourceItems items, con
         const char* at = text + prefix.size();
         unsigned value = static_cast<unsigned char>(at[0] - '0');
         if (value > 9) [[unlikely]] {
-            if (!items.negatives) break;
-            if (!ReadNegativeHex(at, value)) break;
-            at += 5;
+            if (!items.negatives || !(at = ReadNegativeByte(at, value))) break;
         } else if (value == 0 && (at[1] | 0x20) == 'x' && items.hexPrefix) {
             if (!ReadHexPair(at + 2, value)) break;
             at += 4;

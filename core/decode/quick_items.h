@@ -25,10 +25,10 @@ const char* ReadDecimalItems(std::string_view prefix, const char* text, const ch
 // What the source forms' items may be, beside one to three decimal digits.
 struct QuickSourceItems {
     bool hexPrefix;  // "0x48"
-    bool negatives;  // Java: "-0x01" for 255
+    bool negatives;  // Java: "-1" (or "-0x01") for 255
 };
 // Source: the prefix, a byte as ReadDecimalItems reads it or "0x" and two digits (or, where
-// bytes are signed, "-0x" and two), then "," and perhaps a blank.
+// bytes are signed, "-" and either of them), then "," and perhaps a blank.
 const char* ReadSourceItems(std::string_view prefix, QuickSourceItems items, const char* text,
                             const char* end, std::uint8_t*& out);
 

@@ -192,7 +192,7 @@ std::uint64_t TextEncoder::TextSize(std::span<const std::uint8_t> bytes) const {
     if (lines_) return framing + lines_->TextSize(bytes);
     if (form_.lines == LineRule::AfterWidth) return SaturatingAdd(framing, WidthLinesSize(bytes));
     // Every item but its digits: prefix, lead and separator. Only ItemLines writes signs.
-    assert(form_.item.digits != Digits::SignedLowerHex);
+    assert(form_.item.digits != Digits::SignedDecimal);
     const std::uint64_t frame = prefix_.size() + form_.item.lead.size() + form_.separator.size();
     const std::uint64_t digits = form_.item.digits == Digits::Decimal
                                      ? DecimalDigits(bytes)

@@ -494,10 +494,13 @@ constexpr std::array<SourceForm, 13> kForms = {{
      .firstLead = "    private static byte[] part0() {\n"
                   "        return new byte[] {\n"
                   "            ",
-     .item = {"0x", Digits::SignedLowerHex},
+     // Signed decimals, as Java programmers write bytes: -1 where a cast would be needed
+     // for 0xff.
+     .item = {"", Digits::SignedDecimal},
      .separator = ", ",
      .lines = LineRule::EveryItems,
-     .itemsPerLine = 9,
+     // Eleven of the longest, -128, in 80 columns.
+     .itemsPerLine = 11,
      .lineBreak = ",\n            ",
      .afterLast = "\n        };\n    }\n\n",
      .trailer = kJavaTrailer,
@@ -599,12 +602,13 @@ std::optional<OutputFormat> FormatByOption(std::string_view option) {
 std::string SpellItem(const ItemSpelling& spelling, std::uint8_t byte) {
     std::string text;
     unsigned value = byte;
-    if (spelling.digits == Digits::SignedLowerHex && byte >= 0x80) {
+    if (spelling.digits == Digits::SignedDecimal && byte >= 0x80) {
         text += '-';
         value = 0x100 - byte;
     }
     text += spelling.lead;
-    if (spelling.digits == Digits::Decimal) return text + std::to_string(value);
+    if (spelling.digits == Digits::Decimal || spelling.digits == Digits::SignedDecimal)
+        return text + std::to_string(value);
     const char* digits = spelling.digits == Digits::UpperHex ? kUpperHexDigits : kLowerHexDigits;
     text.push_back(digits[value >> 4]);
     text.push_back(digits[value & 15]);

@@ -16,8 +16,8 @@ struct SourceSyntax;  // source_syntax.h
 enum class Digits {
     UpperHex,        // 0A
     LowerHex,        // 0a
-    SignedLowerHex,  // 0x80 to 0xFF as the negative numbers they are in a signed byte: -0x01
     Decimal,         // 10
+    SignedDecimal,   // 0x80 to 0xFF as the negative numbers they are in a signed byte: -1
 };
 
 struct ItemSpelling {

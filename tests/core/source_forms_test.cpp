@@ -82,12 +82,12 @@ TEST(SourceForms, WriteTheDocumentedText) {
         EXPECT_EQ(EncodeInPieces(input, OptionsFor(format)), expected) << Name(format);
 }
 
-// Lines of twelve (nine for Java), and Java's parts of 8192: inputs just around each edge.
+// Lines of twelve (eleven for Java), and Java's parts of 8192: inputs just around each edge.
 TEST(SourceForms, PiecesAndCountedSizesAgreeWithTheWholeText) {
     std::mt19937 random(23);
     for (OutputFormat format : kSourceForms) {
         for (std::size_t size :
-             {0, 1, 8, 9, 10, 12, 13, 18, 19, 3990, 3991, 8191, 8192, 8193, 16384, 16395}) {
+             {0, 1, 8, 9, 10, 11, 12, 13, 18, 19, 3990, 3991, 8191, 8192, 8193, 16384, 16395}) {
             const auto bytes = test::RandomBytes(size, static_cast<std::uint32_t>(size));
             const ConversionOptions options = OptionsFor(format, "blob");
             const std::string whole = EncodeInPieces(bytes, options);
@@ -159,6 +159,17 @@ TEST(SourceForms, VectorAndScalarLinesAreTheSame) {
             ASSERT_EQ(EncodeInPieces(bytes, options, cuts), scalar) << Name(format) << " " << size;
         }
     }
+}
+
+// Java's bytes are signed, and its programmers write them in decimal: no cast is needed.
+TEST(SourceForms, JavaWritesSignedDecimals) {
+    const std::string text =
+        EncodeInPieces({0x00, 0x0A, 0x7F, 0x80, 0x81, 0xF6, 0xFF}, OptionsFor(OutputFormat::Java));
+    EXPECT_NE(text.find("        return new byte[] {\n"
+                        "            0, 10, 127, -128, -127, -10, -1\n"
+                        "        };\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST(SourceForms, JavaSplitsItsBytesIntoMethodsOf8192) {

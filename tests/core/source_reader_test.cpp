@@ -242,7 +242,7 @@ TEST(SourceReader, ReadsEveryFormBack) {
          "public final class data {\n"
          "    private static byte[] part0() {\n"
          "        return new byte[] {\n"
-         "            0x00, 0x0a, -0x01\n"
+         "            0, 10, -1\n"
          "        };\n"
          "    }\n"
          "\n"
@@ -378,6 +378,7 @@ TEST(SourceReader, ReadsEveryByteOfACString) {
     ExpectSameWhereverCut(text, kCStringSyntax, {test::AsString(bytes), ""});
 }
 
+// The parts in the spelling this program wrote before it took Java's decimals.
 TEST(SourceReader, ReadsJavaPartsInOrderAndOneZeroOnlyWithALengthOfZero) {
     const std::string java =
         "public final class data {\n"
