@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -27,18 +29,17 @@ bool ItemTable::FitsStride(const SourceForm& form, std::size_t prefixLength) {
 }
 
 const ItemTable& ItemTable::WithoutPrefix(const SourceForm& form) {
-    // By format, for the forms whose items end in their separator; ItemLines makes the
-    // tables of the others.
-    static const std::vector<std::optional<ItemTable>> tables = [] {
-        std::vector<std::optional<ItemTable>> made(AllForms().size());
-        for (const SourceForm& each : AllForms())
-            if (each.lines != LineRule::EveryItems)
-                made[static_cast<std::size_t>(each.format)].emplace(each, "");
-        return made;
-    }();
-    const std::optional<ItemTable>& table = tables[static_cast<std::size_t>(form.format)];
-    assert(table);
-    return *table;
+    // By format, for the forms whose items end in their separator (ItemLines makes the
+    // tables of the others), each made when first asked for: a short run needs one.
+    struct Tables {
+        std::unique_ptr<std::once_flag[]> made{new std::once_flag[AllForms().size()]};
+        std::vector<std::optional<ItemTable>> tables{AllForms().size()};
+    };
+    static Tables byFormat;
+    assert(form.lines != LineRule::EveryItems);
+    const auto index = static_cast<std::size_t>(form.format);
+    std::call_once(byFormat.made[index], [&] { byFormat.tables[index].emplace(form, ""); });
+    return *byFormat.tables[index];
 }
 
 ItemTable::ItemTable(const SourceForm& form, std::string_view ansiPrefix)
