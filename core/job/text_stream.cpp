@@ -24,6 +24,12 @@ constexpr std::size_t kLargestChunkText = 8 << 20;
 
 constexpr std::size_t kSmallestFileChunkBytes = 4 << 10;
 
+// The first step, doubled at each step up to a whole chunk. The buffers are left uncleared,
+// so a page of them costs nothing until it is first written, and then more than a read and a
+// write together (measured here: 10 us against 1 us): a small input's text touches the pages
+// of its first few steps rather than of one step as large as the input.
+constexpr std::size_t kFirstStepBytes = 4 << 10;
+
 // An input shorter than this is written on the job's own thread: starting a writer costs
 // more than it saves in a short run.
 constexpr std::uint64_t kWrittenBehindFrom = 1 << 20;
@@ -151,8 +157,10 @@ void StreamText(ByteSource& input, const ConversionOptions& options, TextSink& s
     TextSink& out = behind ? static_cast<TextSink&>(*behind) : sink;
     const std::unique_ptr<char[]> room(new char[encoder.chunkBytes()]);
     const std::span<char> chunk(room.get(), encoder.chunkBytes());
+    std::size_t step = std::min(kFirstStepBytes, chunk.size());
     std::uint64_t total = 0;
-    for (std::span<const char> bytes; !(bytes = input.Next(chunk)).empty();) {
+    for (std::span<const char> bytes; !(bytes = input.Next(chunk.first(step))).empty();) {
+        step = std::min(2 * step, chunk.size());
         total += bytes.size();
         if (total > byteLimit) throw ConversionError(kInputTooLargeMessage);
         encoder.Encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, out);
