@@ -39,6 +39,12 @@ elapsed() { local s=$((SECONDS - start)); printf '%dm%02ds' $((s / 60)) $((s % 6
 options=(
     -G Ninja
     -DCMAKE_BUILD_TYPE=Release
+    # -O1 in place of Qt's own -O2, and -O3 for QtCore: the build takes about a third less
+    # processor time, which decides whether a fresh CI machine stays within its hour; a
+    # window of a few widgets does not feel the difference.
+    -DQT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS=ON
+    "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG"
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
     -DBUILD_SHARED_LIBS=ON
     -DQT_HOST_PATH=/usr
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
