@@ -5,12 +5,16 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }
 
 # Runs a shell command once after flushing earlier writes (so one run's write-back does not
-# slow the next) and appends "seconds peak-KiB" to the file $1.
+# slow the next) and appends "seconds peak-KiB" to the file $1. The seconds are the shell's
+# clock to the microsecond (time's own are to the hundredth, too coarse for runs of a tenth
+# of a second); both commands of a pair pay the same few milliseconds of starting sh.
 timed() {
-    local log="$1" command="$2"
+    local log="$1" command="$2" start end
     sync
-    /usr/bin/time -f "%e %M" -o "$work/time" sh -c "$command"
-    cat "$work/time" >> "$log"
+    start=$EPOCHREALTIME
+    /usr/bin/time -f "%M" -o "$work/time" sh -c "$command"
+    end=$EPOCHREALTIME
+    echo "$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", b - a}') $(cat "$work/time")" >> "$log"
 }
 
 # pair LABEL OURS THEIRS PREPARE: runs OURS and THEIRS alternately, each after PREPARE, and

@@ -68,23 +68,25 @@ echo "  speed-up $(ratio "$theirs_s" "$ours_s")x"
 
 echo "== start-up: 10 KB in C form, the whole process, against xxd -i (target 0.9)"
 head -c 10000 "$input" > "$work/10k.bin"
-# Batches of 100 processes, timed by the clock, alternately; the medians of the batches.
+# Batches of 100 processes started straight from this shell, timed by its clock,
+# alternately; the medians of the batches, per process.
 batch() {
     local start end
-    start=$(date +%s%N)
-    for ((j = 0; j < 100; j++)); do sh -c "$1"; done
-    end=$(date +%s%N)
-    echo $(( (end - start) / 100000 ))  # tens of microseconds a process
+    start=$EPOCHREALTIME
+    for ((j = 0; j < 100; j++)); do "$@" > "$work/out"; done
+    end=$EPOCHREALTIME
+    awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f\n", (b - a) * 10}'  # ms a process
 }
-: > "$work/ours"; : > "$work/theirs"
+: > "$work/ours"; : > "$work/theirs"; : > "$work/true"
 for ((i = 0; i < runs; i++)); do
-    batch "'$convert' -f c '$work/10k.bin' > '$work/out'" >> "$work/ours"
-    batch "xxd -i '$work/10k.bin' > '$work/out'" >> "$work/theirs"
+    batch "$convert" -f c "$work/10k.bin" >> "$work/ours"
+    batch xxd -i "$work/10k.bin" >> "$work/theirs"
+    batch /bin/true >> "$work/true"
 done
 ours=$(median < "$work/ours"); theirs=$(median < "$work/theirs")
-printf '%-44s ours %.2f ms, theirs %.2f ms: ratio %s\n' "c 10 KB > file / xxd -i" \
-    "$(awk -v t="$ours" 'BEGIN {print t / 100}')" "$(awk -v t="$theirs" 'BEGIN {print t / 100}')" \
-    "$(ratio "$ours" "$theirs")"
+printf '%-44s ours %.3f ms, theirs %.3f ms: ratio %s (/bin/true %.3f ms)\n' \
+    "c 10 KB > file / xxd -i" "$ours" "$theirs" "$(ratio "$ours" "$theirs")" \
+    "$(median < "$work/true")"
 
 echo "== peak memory at 1 GiB, every path (target 24 MiB)"
 truncate -s 1G "$work/big.bin"

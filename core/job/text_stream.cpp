@@ -34,6 +34,10 @@ constexpr std::size_t kFirstStepBytes = 4 << 10;
 // more than it saves in a short run.
 constexpr std::uint64_t kWrittenBehindFrom = 1 << 20;
 
+// Plain hex is made in a small part of the time its text takes to write, and the writer
+// would copy that text from the other processor's cache: measured here, 256 MiB to a new
+// file took 0.155-0.163 s written behind against 0.145-0.150 s on one thread.
+
 // The encoder with a buffer for one chunk's text, or two where the text is written behind:
 // one is written while the next chunk's text is made in the other. The header goes out with
 // the first chunk's text rather than in a write of its own.
@@ -90,7 +94,8 @@ class ChunkEncoder {
     std::string_view pendingHeader_;
 };
 
-bool WorthWritingBehind(std::optional<std::uint64_t> size) {
+bool WorthWritingBehind(std::optional<std::uint64_t> size, const ConversionOptions& options) {
+    if (options.format == OutputFormat::Hex && !options.addPrefix) return false;
     return !size || *size >= kWrittenBehindFrom;
 }
 
@@ -148,7 +153,7 @@ void StreamText(ByteSource& input, const ConversionOptions& options, TextSink& s
         return;
     }
     const std::optional<std::uint64_t> size = input.knownSize();
-    const bool writtenBehind = WorthWritingBehind(size);
+    const bool writtenBehind = WorthWritingBehind(size, options);
     ChunkEncoder encoder(options, size, ChunkBytesFor(size, kChunkBytes), writtenBehind);
     // Made after the encoder, it goes first: the text under way is written before its
     // buffer goes.
