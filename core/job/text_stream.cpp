@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
-#include <vector>
 
 #include "core/encode/text_encoder.h"
 #include "core/job/held_input.h"
@@ -34,10 +33,6 @@ constexpr std::size_t kFirstStepBytes = 4 << 10;
 // more than it saves in a short run.
 constexpr std::uint64_t kWrittenBehindFrom = 1 << 20;
 
-// Plain hex is made in a small part of the time its text takes to write, and the writer
-// would copy that text from the other processor's cache: measured here, 256 MiB to a new
-// file took 0.155-0.163 s written behind against 0.145-0.150 s on one thread.
-
 // The encoder with a buffer for one chunk's text, or two where the text is written behind:
 // one is written while the next chunk's text is made in the other. The header goes out with
 // the first chunk's text rather than in a write of its own.
@@ -51,7 +46,7 @@ class ChunkEncoder {
             static_cast<std::size_t>(std::clamp<std::uint64_t>(largestChunk, 1, kChunkBytes));
         while (chunkBytes_ > 1 && encoder_.RoomFor(chunkBytes_) > kLargestChunkText)
             chunkBytes_ /= 2;
-        // Left uncleared: a short run would spend longer clearing them than encoding.
+        // Left uncleared (see kFirstStepBytes).
         const std::size_t room = encoder_.header().size() + encoder_.RoomFor(chunkBytes_);
         texts_[0].reset(new char[room]);
         if (writtenBehind) texts_[1].reset(new char[room]);
@@ -95,6 +90,9 @@ class ChunkEncoder {
 };
 
 bool WorthWritingBehind(std::optional<std::uint64_t> size, const ConversionOptions& options) {
+    // Plain hex is made in a small part of the time its text takes to write, and the writer
+    // would copy that text from the other processor's cache: measured here, 256 MiB to a new
+    // file took 0.155-0.163 s written behind against 0.145-0.150 s on one thread.
     if (options.format == OutputFormat::Hex && !options.addPrefix) return false;
     return !size || *size >= kWrittenBehindFrom;
 }

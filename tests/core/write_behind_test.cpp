@@ -103,9 +103,7 @@ TEST(WriteBehind, WaitsForTheWriteUnderWayWhenItGoes) {
 TEST(WriteBehind, TheWriterHoldsOffTheSignalsThatEndAProgram) {
     class MaskSink final : public TextSink {
       public:
-        void Write(std::string_view) override {
-            pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-        }
+        void Write(std::string_view) override { pthread_sigmask(SIG_BLOCK, nullptr, &mask); }
         sigset_t mask{};
     } sink;
     {
